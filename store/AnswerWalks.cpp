@@ -1,0 +1,126 @@
+#include "store/AnswerWalks.h"
+
+#include "store/TableCursor.h"
+#include "store/sqlcipher.h"
+
+#include <limits>
+
+namespace store {
+
+namespace {
+
+const QString kValor = QStringLiteral("Valor");
+
+Error missingKey(qint64 key)
+{
+    return Error{SQLITE_NOTFOUND,
+                 QStringLiteral("O registro de chave %1 não existe na tabela Analise.").arg(key)};
+}
+
+Status seekKey(TableCursor &cursor, qint64 key)
+{
+    if (key < std::numeric_limits<qint16>::min() || key > std::numeric_limits<qint16>::max())
+        return missingKey(key);
+    return cursor.Seek(u"=", static_cast<qint16>(key));
+}
+
+// Steps from the row the cursor stands on through `count` rows, checking that
+// they carry the keys first, first + 1, ... Leaves the cursor after the run.
+Status checkConsecutive(TableCursor &cursor, qint64 first, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (cursor.Eof() || cursor.currentKey() != first + i)
+            return missingKey(first + i);
+        if (Status moved = cursor.MoveNext(); !moved)
+            return moved;
+    }
+    return {};
+}
+
+Status writeRow(TableCursor &cursor, const std::optional<qint16> &value)
+{
+    if (!value)
+        return {};
+    if (Status s = cursor.Edit(); !s)
+        return s;
+    if (Status s = cursor.SetField(kValor, QVariant::fromValue<int>(*value)); !s)
+        return s;
+    return cursor.Update();
+}
+
+Status writeConsecutive(TableCursor &cursor, std::span<const std::optional<qint16>> values)
+{
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (Status s = writeRow(cursor, values[i]); !s)
+            return s;
+        if (Status moved = cursor.MoveNext(); !moved)
+            return moved;
+    }
+    return {};
+}
+
+} // namespace
+
+Result<std::vector<QVariant>> readRun(TableCursor &cursor, int baseKey, int count)
+{
+    if (Status s = seekKey(cursor, baseKey); !s)
+        return s.error();
+    std::vector<QVariant> values;
+    values.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        if (cursor.Eof() || cursor.currentKey() != baseKey + i)
+            return missingKey(baseKey + i);
+        auto value = cursor.Field(kValor);
+        if (!value)
+            return value.error();
+        values.push_back(*value);
+        if (Status moved = cursor.MoveNext(); !moved)
+            return moved.error();
+    }
+    return values;
+}
+
+Status writeRun(TableCursor &cursor, int baseKey, std::span<const std::optional<qint16>> values)
+{
+    const int count = static_cast<int>(values.size());
+    if (Status s = seekKey(cursor, baseKey); !s)
+        return s;
+    if (Status s = checkConsecutive(cursor, baseKey, count); !s)
+        return s;
+    if (Status s = seekKey(cursor, baseKey); !s)
+        return s;
+    return writeConsecutive(cursor, values);
+}
+
+Status resetRun(TableCursor &cursor, int baseKey, int count)
+{
+    const std::vector<std::optional<qint16>> zeros(static_cast<size_t>(count), qint16{0});
+    return writeRun(cursor, baseKey, zeros);
+}
+
+Status writeFirstRows(TableCursor &cursor, std::span<const std::optional<qint16>> codes)
+{
+    const int count = static_cast<int>(codes.size());
+    if (Status s = cursor.MoveFirst(); !s)
+        return s;
+    if (Status s = checkConsecutive(cursor, 1, count); !s)
+        return s;
+    if (Status s = cursor.MoveFirst(); !s)
+        return s;
+    return writeConsecutive(cursor, codes);
+}
+
+Status clearAll(TableCursor &cursor)
+{
+    if (Status s = cursor.MoveFirst(); !s)
+        return s;
+    while (!cursor.Eof()) {
+        if (Status s = writeRow(cursor, qint16{0}); !s)
+            return s;
+        if (Status moved = cursor.MoveNext(); !moved)
+            return moved;
+    }
+    return {};
+}
+
+} // namespace store

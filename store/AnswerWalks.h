@@ -1,0 +1,36 @@
+#pragma once
+
+#include "store/Result.h"
+
+#include <QVariant>
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace store {
+
+class TableCursor;
+
+// The three ways the program reaches rows of Analise. Each walk first checks
+// that the rows it will step through carry exactly the keys it expects; a
+// missing key is reported and nothing is written, never a neighbouring row.
+// Each row is then stored on its own, as the cursor's Update does.
+
+// The run of `count` rows from `baseKey`: reads Valor of each.
+Result<std::vector<QVariant>> readRun(TableCursor &cursor, int baseKey, int count);
+
+// Writes values[i] into key baseKey + i; an empty value keeps its row as it was.
+Status writeRun(TableCursor &cursor, int baseKey, std::span<const std::optional<qint16>> values);
+
+// Sets every row of the run to 0.
+Status resetRun(TableCursor &cursor, int baseKey, int count);
+
+// Writes codes[i] into key i + 1 (the first rows of the table); an empty code
+// keeps its row.
+Status writeFirstRows(TableCursor &cursor, std::span<const std::optional<qint16>> codes);
+
+// Sets Valor of every row of the table to 0.
+Status clearAll(TableCursor &cursor);
+
+} // namespace store

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "store/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <span>
+
+struct sqlite3;
+
+namespace store {
+
+class TableCursor;
+
+// The open assessment database (the program's BancoDados). Opened once; every
+// window reaches the data through table cursors opened on it.
+class Database : public std::enable_shared_from_this<Database> {
+public:
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens an existing file for reading and writing; never creates one. The
+    // key is proven by reading the schema, and a file that the engine would
+    // only open read-only is refused, so later writes cannot fail silently.
+    static Result<std::shared_ptr<Database>> OpenDatabase(const QString &path,
+                                                          const QByteArray &password);
+
+    // A new cursor over the whole table ("Analise" or "Parametro"), standing
+    // on its first row in key order.
+    Result<std::unique_ptr<TableCursor>> OpenRecordset(QStringView table);
+
+    QString path() const { return path_; }
+    sqlite3 *handle() const { return db_; }
+
+private:
+    Database(sqlite3 *db, QString path) : db_(db), path_(std::move(path)) {}
+
+    sqlite3 *db_;
+    QString path_;
+};
+
+// Writes a new assessment file at `path`: every key in `answerKeys` as a row of
+// Analise with Valor 0, and one company record with Null fields. Refuses to
+// touch an existing file: the new file appears whole, or not at all.
+Status createAssessmentFile(const QString &path, const QByteArray &password,
+                            std::span<const int> answerKeys);
+
+// The version the linked SQLCipher reports; empty when the engine linked is
+// not SQLCipher (a plain SQLite would write unencrypted files).
+QString cipherVersion();
+
+} // namespace store

@@ -1,0 +1,60 @@
+#include "support/ModalDriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+namespace testing {
+
+ModalWatcher::ModalWatcher(std::function<void(QWidget *)> handler)
+    : timer_(std::make_unique<QTimer>()), fired_(std::make_shared<bool>(false))
+{
+    QPointer<QWidget> before = QApplication::activeModalWidget();
+    QTimer *timer = timer_.get();
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, before, handler, fired = fired_] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == before.data() || !modal->isVisible())
+            return;
+        timer->stop();
+        *fired = true;
+        handler(modal);
+    });
+    timer->start();
+}
+
+ModalWatcher::~ModalWatcher() = default;
+
+MessageBoxAnswerer::MessageBoxAnswerer()
+    : watcher_([this](QWidget *modal) {
+          auto *box = qobject_cast<QMessageBox *>(modal);
+          if (box == nullptr) {
+              qWarning("expected a message box, got %s", modal->metaObject()->className());
+              modal->close();
+              return;
+          }
+          shown = true;
+          icon = box->icon();
+          title = box->windowTitle();
+          text = box->text();
+          clickOk(box);
+      })
+{
+}
+
+void clickOk(QMessageBox *box)
+{
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
+    if (ok == nullptr)
+        qFatal("message box without an OK button");
+    QTest::mouseClick(ok, Qt::LeftButton);
+}
+
+bool noModalOpen()
+{
+    return QApplication::activeModalWidget() == nullptr;
+}
+
+} // namespace testing

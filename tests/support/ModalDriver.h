@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+// Answers modal windows the way a user would: waits for the next modal window
+// to become active, hands it to a handler, which looks at it and closes it.
+namespace testing {
+
+// Watches for the next modal widget that becomes active while it lives (a
+// modal exec() keeps the event loop running) and calls `handler` with it once.
+class ModalWatcher {
+public:
+    explicit ModalWatcher(std::function<void(QWidget *)> handler);
+    ~ModalWatcher();
+    ModalWatcher(const ModalWatcher &) = delete;
+    ModalWatcher &operator=(const ModalWatcher &) = delete;
+
+    bool fired() const { return *fired_; }
+
+private:
+    std::unique_ptr<QTimer> timer_;
+    std::shared_ptr<bool> fired_;
+};
+
+// Records the next message box and presses its OK button.
+class MessageBoxAnswerer {
+public:
+    MessageBoxAnswerer();
+
+    bool shown = false;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+
+private:
+    ModalWatcher watcher_;
+};
+
+// Presses the OK button of a message box.
+void clickOk(QMessageBox *box);
+
+// True when no modal window is active.
+bool noModalOpen();
+
+} // namespace testing

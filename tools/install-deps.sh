@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Quvera needs.
+# Idempotent: when everything is already installed it only checks and returns.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+  libsqlcipher-dev sqlcipher sqlite3
+  # report fonts (metric-compatible with Arial) and the platform plugin's needs
+  fonts-liberation libxkbcommon-x11-0
+  # printing and reading printed output in tests
+  cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
+  # real X server for screenshots and end-to-end runs
+  xvfb xauth x11-utils imagemagick
+  # benchmarks, fuzzing, memory checks
+  libbenchmark-dev hyperfine clang libclang-rt-14-dev valgrind
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+else
+  as_root=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,31 @@
+#include "ui/MessageBox.h"
+
+#include "store/Result.h"
+
+namespace ui {
+
+void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                 const QString &text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.exec();
+}
+
+void showStoreError(QWidget *parent, const store::Error &error)
+{
+    showError(parent, QStringLiteral("Erro"),
+              QStringLiteral("Não foi possível ler ou gravar o banco de dados; nada foi gravado "
+                             "em outro registro.\r\nNúmero de Erro => %1\r\nRef.: %2")
+                  .arg(error.code)
+                  .arg(error.description));
+}
+
+void showDatabaseUnavailable(QWidget *parent)
+{
+    showError(parent, QStringLiteral("Erro"),
+              QStringLiteral("O banco de dados não está disponível: ele não pôde ser aberto "
+                             "quando o programa foi iniciado."));
+}
+
+} // namespace ui

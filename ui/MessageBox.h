@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+namespace store {
+struct Error;
+}
+
+// Every message the program shows goes through here: a modal box with one OK
+// button, a fixed title and an icon. Tests answer it like a user would, by
+// finding the active modal widget and pressing OK.
+namespace ui {
+
+void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                 const QString &text);
+
+inline void showError(QWidget *parent, const QString &title, const QString &text)
+{
+    showMessage(parent, QMessageBox::Critical, title, text);
+}
+
+inline void showWarning(QWidget *parent, const QString &title, const QString &text)
+{
+    showMessage(parent, QMessageBox::Warning, title, text);
+}
+
+// A database operation failed after start-up: says so with the engine's number
+// and description. Nothing has been written in place of the failed row.
+void showStoreError(QWidget *parent, const store::Error &error);
+
+// A window that needs the database was asked for, but the file could not be
+// opened at start-up.
+void showDatabaseUnavailable(QWidget *parent);
+
+} // namespace ui
