@@ -1,5 +1,6 @@
 #include "app/Menu.h"
 
+#include "screening/ScreeningForm.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
 #include "ui/MessageBox.h"
@@ -118,7 +119,6 @@ void Menu::buildMenus()
 
     // Windows still to come stay in the menu, disabled, until they exist.
     cadastro->setEnabled(false);
-    analise->setEnabled(false);
     suporte->setEnabled(false);
 }
 
@@ -150,7 +150,15 @@ QString Menu::openingErrorText(const store::Error &error)
 
 void Menu::mnuCadastro_Click() {}
 
-void Menu::mnuAnalise_Click() {}
+void Menu::mnuAnalise_Click()
+{
+    screening::showScreeningForm(this, state_.BancoDados, screeningOpeners());
+}
+
+screening::ScreeningOpeners Menu::screeningOpeners() const
+{
+    return {};
+}
 
 void Menu::mnuSuporte_Click() {}
 

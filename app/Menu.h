@@ -12,6 +12,9 @@ class QLabel;
 class QMenu;
 class QSvgWidget;
 
+namespace screening {
+struct ScreeningOpeners;
+}
 namespace store {
 struct Error;
 }
@@ -41,6 +44,7 @@ private:
     void mnuAnalise_Click();
     void mnuSuporte_Click();
     void mnuSair_Click();
+    screening::ScreeningOpeners screeningOpeners() const;
 
     ProgramState &state_;
     SingleInstance instance_;

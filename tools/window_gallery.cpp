@@ -1,0 +1,62 @@
+// Saves a picture of every window of the program, drawn from a fresh
+// assessment file in a temporary folder: `quvera-window-gallery OUTPUT_FOLDER`.
+// Used to keep the screenshots in the documentation current.
+#include "app/Menu.h"
+#include "app/Program.h"
+#include "screening/AnswerKeys.h"
+#include "screening/HelpDialog.h"
+#include "screening/HelpTopics.h"
+#include "screening/ScreeningForm.h"
+#include "store/Database.h"
+#include "store/DatabaseLocation.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+void save(QWidget &window, const QString &folder)
+{
+    window.show();
+    QApplication::processEvents();
+    const QString path = QDir(folder).filePath(window.objectName() + QStringLiteral(".png"));
+    window.grab().save(path);
+    window.hide();
+    QTextStream(stdout) << path << '\n';
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    app::usePortugueseLocale();
+    if (argc != 2)
+        return 2;
+    const QString output = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(output);
+
+    QTemporaryDir folder;
+    const QString path = store::databasePath(folder.path());
+    if (!store::createAssessmentFile(path, store::databasePassword(), catalogue::answerKeys()))
+        return 1;
+
+    app::ProgramState state{folder.path(), {}, 0};
+    app::Menu menu(state);
+    if (!menu.Form_Load())
+        return 1;
+    save(menu, output);
+
+    screening::frmAnalise screeningForm(state.BancoDados, {});
+    screeningForm.Form_Load();
+    save(screeningForm, output);
+
+    for (const auto &topic : catalogue::helpTopics()) {
+        screening::HelpDialog dialog(topic.hazard, screeningForm.questionLabel(topic.hazard)->text());
+        save(dialog, output);
+    }
+    return 0;
+}
