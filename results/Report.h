@@ -1,0 +1,34 @@
+#pragma once
+
+#include "store/Result.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+
+namespace results {
+
+class ReportPage;
+
+inline constexpr const char *kLogoPicture = ":/logo.svg";
+inline constexpr const char *kInsalubridadeTablePicture = ":/report/nr15-table.svg"; // Picture1
+inline constexpr const char *kPericulosidadePicture = ":/report/nr16-paragraph.svg"; // Picture2
+
+// What the report prints: the grade shown for each hazard (index 0 is hazard
+// 1), the question captions as the results window shows them, the day of
+// printing and the class grades.
+struct ReportContent {
+    std::array<int, 15> grades{};
+    std::array<QString, 15> questions;
+    QDate date;
+    int insalubridadeGrade = 0;
+    int periculosidadeGrade = 0;
+};
+
+// Draws the two pages (landscape grades page, portrait legal-tables page) and
+// ends the document; returns whether the page took the document. Printer
+// choice happens before this.
+store::Status PrintReport(ReportPage &page, const ReportContent &content);
+
+} // namespace results

@@ -1,0 +1,252 @@
+#include "results/ResultsWindow.h"
+
+#include "results/GradeTables.h"
+#include "results/Grading.h"
+#include "results/Report.h"
+#include "results/ReportPage.h"
+#include "screening/HazardCatalogue.h"
+#include "store/Database.h"
+#include "store/TableCursor.h"
+#include "ui/MessageBox.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSvgWidget>
+
+namespace results {
+
+namespace {
+
+constexpr int kClientWidth = 14760;
+constexpr int kClientHeight = 8430;
+
+// Left edge and width of each question label; every right edge is the same
+// within a frame (12555 and 12600).
+struct LabelPlace {
+    int left;
+    int width;
+};
+constexpr LabelPlace kLabelPlaces[15] = {
+    {1125, 11430}, {1350, 11205}, {600, 11955}, {525, 12030}, {825, 11730},
+    {1275, 11280}, {750, 11805},  {825, 11730}, {525, 12030}, {225, 12330},
+    {1800, 10800}, {1650, 10950}, {1575, 11025}, {1275, 11325}, {2475, 10125},
+};
+
+QColor fromBgr(std::uint32_t bgr)
+{
+    return QColor(static_cast<int>(bgr & 0xff), static_cast<int>((bgr >> 8) & 0xff),
+                  static_cast<int>((bgr >> 16) & 0xff));
+}
+
+void setBackground(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, colour);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+frmResultados::frmResultados(std::shared_ptr<store::Database> database,
+                             const PrinterList &printers, CurrentPrinter &currentPrinter,
+                             PageFactory pages, QWidget *parent)
+    : QDialog(parent), database_(std::move(database)), printers_(printers),
+      currentPrinter_(currentPrinter), pages_(std::move(pages))
+{
+    setObjectName(QStringLiteral("frmResultados"));
+    setWindowTitle(QStringLiteral("Resultados"));
+    buildWindow();
+}
+
+frmResultados::~frmResultados() = default;
+
+void frmResultados::buildWindow()
+{
+    setFixedSize(ui::px(kClientWidth), ui::px(kClientHeight));
+    QPalette background = palette();
+    background.setColor(QPalette::Window,
+                        QApplication::palette().color(QPalette::Inactive, QPalette::Window).darker(108));
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    // cmdPrinter first in the tab order: it has the focus at opening.
+    auto *cmdPrinter = new QPushButton(QIcon(QStringLiteral(":/icons/print.svg")),
+                                       QStringLiteral("&Imprimir"), this);
+    cmdPrinter->setObjectName(QStringLiteral("cmdPrinter"));
+    cmdPrinter->setGeometry(ui::twipsRect(12675, 7350, 1560, 885));
+    cmdPrinter->setIconSize(QSize(32, 32));
+    connect(cmdPrinter, &QPushButton::clicked, this, &frmResultados::cmdPrinter_Click);
+
+    buildClassFrame(1, 10, QStringLiteral("Frame1"), 300, 4290);
+    buildClassFrame(11, 15, QStringLiteral("Frame2"), 4950, 2340);
+
+    auto *cmdSair = new QPushButton(QIcon(QStringLiteral(":/icons/save.svg")),
+                                    QStringLiteral("&Salvar e Sair"), this);
+    cmdSair->setObjectName(QStringLiteral("cmdSair"));
+    cmdSair->setGeometry(ui::twipsRect(450, 7350, 1185, 885));
+    cmdSair->setIconSize(QSize(32, 32));
+    connect(cmdSair, &QPushButton::clicked, this, &frmResultados::cmdSair_Click);
+
+    // The legal tables are printed on the report's second page, never shown.
+    auto *picture1 = new QSvgWidget(QString::fromLatin1(kInsalubridadeTablePicture), this);
+    picture1->setObjectName(QStringLiteral("Picture1"));
+    picture1->setGeometry(ui::twipsRect(2325, 7350, 1215, 915));
+    picture1->setVisible(false);
+    auto *picture2 = new QSvgWidget(QString::fromLatin1(kPericulosidadePicture), this);
+    picture2->setObjectName(QStringLiteral("Picture2"));
+    picture2->setGeometry(ui::twipsRect(3750, 7350, 1215, 915));
+    picture2->setVisible(false);
+
+    auto *printerLabel = new QLabel(QStringLiteral("Impressora:"), this);
+    printerLabel->setObjectName(QStringLiteral("Label15a"));
+    printerLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    printerLabel->setGeometry(ui::twipsRect(6525, 7470, 1155, 255));
+
+    Combo1_ = new QComboBox(this);
+    Combo1_->setObjectName(QStringLiteral("Combo1"));
+    Combo1_->setEditable(true);
+    Combo1_->setInsertPolicy(QComboBox::NoInsert);
+    Combo1_->setGeometry(ui::twipsRect(7725, 7425, 4545, 330));
+
+    setTabOrder(cmdPrinter, Combo1_);
+    setTabOrder(Combo1_, cmdSair);
+    cmdPrinter->setFocus();
+}
+
+void frmResultados::buildClassFrame(int first, int last, const QString &name, int top,
+                                    int height)
+{
+    const auto hazardClass = catalogue::hazard(first).hazardClass;
+    auto *frame = new QGroupBox(QString::fromUtf8(catalogue::classCaption(hazardClass)), this);
+    frame->setObjectName(name);
+    frame->setGeometry(ui::twipsRect(450, top, 13815, height));
+    frame->setFont(ui::msSansSerif(12, true));
+    QPalette caption = frame->palette();
+    caption.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    frame->setPalette(caption);
+
+    for (int n = first; n <= last; ++n) {
+        const size_t i = static_cast<size_t>(n - 1);
+        const int row = n - first;
+        auto *question = new QLabel(QString::fromUtf8(catalogue::hazard(n).question), frame);
+        question->setObjectName(QStringLiteral("Label%1").arg(n));
+        question->setFont(ui::verdana(8.25, true));
+        question->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QPalette text = question->palette();
+        text.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ButtonText));
+        question->setPalette(text);
+        const int labelHeight = (n == 9 || n == 10) ? 315 : 240;
+        question->setGeometry(ui::twipsRect(kLabelPlaces[i].left, 450 + 375 * row,
+                                            kLabelPlaces[i].width, labelHeight));
+        questionLabels_[i] = question;
+
+        auto *result = new QLabel(frame);
+        result->setObjectName(QStringLiteral("lblResult"));
+        result->setProperty("Index", n);
+        result->setFont(ui::msSansSerif(9.75, true));
+        result->setAlignment(Qt::AlignCenter);
+        result->setFrameStyle(QFrame::Box | QFrame::Plain);
+        result->setAutoFillBackground(true);
+        setBackground(result, QApplication::palette().color(QPalette::Button));
+        result->setGeometry(ui::twipsRect(12750, 375 * (row + 1), 690, 315));
+        lblResult_[i] = result;
+    }
+}
+
+bool frmResultados::Form_Load()
+{
+    auto opened = database_->OpenRecordset(u"Analise");
+    if (!opened) {
+        ui::showStoreError(this, opened.error());
+        return false;
+    }
+    cursor_ = std::move(opened).value();
+    if (store::Status indexed = cursor_->SetIndex(u"PrimaryKey"); !indexed) {
+        ui::showStoreError(this, indexed.error());
+        return false;
+    }
+
+    Combo1_->setEditText(currentPrinter_.deviceName(printers_));
+    const QString current = Combo1_->currentText();
+    Combo1_->addItems(printers_.printerNames());
+    Combo1_->setEditText(current);
+
+    store::Status firstFailure;
+    for (int n = 1; n <= catalogue::kHazardCount; ++n) {
+        auto grade = grading::GradeHazard(*cursor_, n);
+        if (!grade) {
+            // The box stays empty; the failure is told once below.
+            if (firstFailure)
+                firstFailure = grade.error();
+            continue;
+        }
+        CurrentHazard = static_cast<qint16>(n);
+        CurrentGrade = *grade;
+        ShowResult();
+    }
+    if (!firstFailure)
+        ui::showStoreError(this, firstFailure.error());
+    return true;
+}
+
+void frmResultados::ShowResult()
+{
+    const size_t i = static_cast<size_t>(CurrentHazard - 1);
+    QLabel *box = lblResult_[i];
+    grades_[i] = CurrentGrade;
+    box->setText(QString::number(CurrentGrade));
+    if (const grading::Band *band = grading::bandForGrade(CurrentGrade))
+        setBackground(box, fromBgr(band->colour));
+    box->repaint();
+}
+
+void frmResultados::cmdPrinter_Click()
+{
+    ReportContent content;
+    content.grades = grades_;
+    for (size_t i = 0; i < questionLabels_.size(); ++i)
+        content.questions[i] = questionLabels_[i]->text();
+    content.insalubridadeGrade = grading::ClassGrade(catalogue::HazardClass::Insalubridade, grades_);
+    content.periculosidadeGrade =
+        grading::ClassGrade(catalogue::HazardClass::Periculosidade, grades_);
+    content.date = QDate::currentDate();
+
+    if (!Module1::SelectPrinter(Combo1_->currentText(), printers_, currentPrinter_)) {
+        ui::showError(this, QStringLiteral("Verifique."),
+                      QStringLiteral("Impressora não encontrada"));
+        return;
+    }
+    const QString printer = currentPrinter_.deviceName(printers_);
+    std::unique_ptr<ReportPage> page = pages_ ? pages_(printer) : nullptr;
+    store::Status printed = page ? PrintReport(*page, content)
+                                 : store::Status(store::Error{
+                                       1, QStringLiteral("Impressão não disponível.")});
+    if (!printed)
+        ui::showError(this, QStringLiteral("Erro de impressão"),
+                      QStringLiteral("O relatório não foi impresso na impressora %1.\r\nRef.: %2")
+                          .arg(printer, printed.error().description));
+}
+
+void frmResultados::cmdSair_Click()
+{
+    accept();
+}
+
+void showResults(QWidget *parent, const std::shared_ptr<store::Database> &database,
+                 const PrinterList &printers, CurrentPrinter &currentPrinter,
+                 const PageFactory &pages)
+{
+    if (!database) {
+        ui::showDatabaseUnavailable(parent);
+        return;
+    }
+    frmResultados window(database, printers, currentPrinter, pages, parent);
+    if (window.Form_Load())
+        window.exec();
+}
+
+} // namespace results

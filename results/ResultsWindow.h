@@ -1,0 +1,71 @@
+#pragma once
+
+#include "results/Printers.h"
+#include "store/Result.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+
+namespace store {
+class Database;
+class TableCursor;
+} // namespace store
+
+namespace results {
+
+class ReportPage;
+
+// Makes the page a report is printed on, for a printer's device name.
+using PageFactory = std::function<std::unique_ptr<ReportPage>(const QString &printerName)>;
+
+// frmResultados: the grade of every hazard in a box coloured by its band,
+// the printer choice and the print button. Writes nothing.
+class frmResultados final : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(frmResultados)
+
+public:
+    frmResultados(std::shared_ptr<store::Database> database, const PrinterList &printers,
+                  CurrentPrinter &currentPrinter, PageFactory pages, QWidget *parent = nullptr);
+    ~frmResultados() override;
+
+    // Lists the printers and grades the fifteen hazards. False when the table
+    // cannot be used (the failure has been shown).
+    bool Form_Load();
+
+    // The grade shown for each hazard (index 0 is hazard 1).
+    const std::array<int, 15> &grades() const { return grades_; }
+
+    void ShowResult();
+    void cmdPrinter_Click();
+    void cmdSair_Click();
+
+private:
+    void buildWindow();
+    void buildClassFrame(int first, int last, const QString &name, int top, int height);
+
+    std::shared_ptr<store::Database> database_;
+    const PrinterList &printers_;
+    CurrentPrinter &currentPrinter_;
+    PageFactory pages_;
+    std::unique_ptr<store::TableCursor> cursor_;
+    std::array<QLabel *, 15> lblResult_{};
+    std::array<QLabel *, 15> questionLabels_{};
+    std::array<int, 15> grades_{};
+    QComboBox *Combo1_ = nullptr;
+    qint16 CurrentHazard = 0;
+    qint16 CurrentGrade = 0;
+};
+
+// Shows a freshly loaded results window modally and returns when it closes.
+void showResults(QWidget *parent, const std::shared_ptr<store::Database> &database,
+                 const PrinterList &printers, CurrentPrinter &currentPrinter,
+                 const PageFactory &pages);
+
+} // namespace results
