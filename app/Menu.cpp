@@ -1,5 +1,6 @@
 #include "app/Menu.h"
 
+#include "questionnaires/QuestionnaireForm.h"
 #include "screening/ScreeningForm.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
@@ -157,7 +158,11 @@ void Menu::mnuAnalise_Click()
 
 screening::ScreeningOpeners Menu::screeningOpeners() const
 {
-    return {};
+    screening::ScreeningOpeners openers;
+    openers.questionnaire = [this](QWidget *parent, int hazard) {
+        questionnaires::showQuestionnaire(parent, state_.BancoDados, hazard);
+    };
+    return openers;
 }
 
 void Menu::mnuSuporte_Click() {}

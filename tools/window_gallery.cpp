@@ -3,7 +3,9 @@
 // Used to keep the screenshots in the documentation current.
 #include "app/Menu.h"
 #include "app/Program.h"
+#include "questionnaires/QuestionnaireForm.h"
 #include "screening/AnswerKeys.h"
+#include "screening/HazardCatalogue.h"
 #include "screening/HelpDialog.h"
 #include "screening/HelpTopics.h"
 #include "screening/ScreeningForm.h"
@@ -57,6 +59,11 @@ int main(int argc, char *argv[])
     for (const auto &topic : catalogue::helpTopics()) {
         screening::HelpDialog dialog(topic.hazard, screeningForm.questionLabel(topic.hazard)->text());
         save(dialog, output);
+    }
+    for (int hazard = 1; hazard <= catalogue::kHazardCount; ++hazard) {
+        questionnaires::QuestionnaireForm questionnaire(state.BancoDados, hazard);
+        questionnaire.Form_Load();
+        save(questionnaire, output);
     }
     return 0;
 }
