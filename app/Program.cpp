@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/Menu.h"
+#include "ui/Centring.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -21,6 +22,7 @@ int runProgram(QApplication &application, const QString &programFolder)
     if (!menu.Form_Load())
         return 0;
     menu.show();
+    ui::centreOnScreen(&menu);
     return application.exec();
 }
 

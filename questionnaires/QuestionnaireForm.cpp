@@ -5,6 +5,7 @@
 #include "store/AnswerWalks.h"
 #include "store/Database.h"
 #include "store/TableCursor.h"
+#include "ui/Centring.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
@@ -305,12 +306,7 @@ void QuestionnaireForm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    // Centred on the screen, but never with the title bar above its top.
-    const QScreen *target = parentWidget() != nullptr ? parentWidget()->screen() : screen();
-    const QRect available = target->availableGeometry();
-    const int x = available.left() + (available.width() - width()) / 2;
-    const int y = available.top() + (available.height() - height()) / 2;
-    move(std::max(x, available.left()), std::max(y, available.top()));
+    ui::centreOnScreen(this);
 }
 
 void QuestionnaireForm::cmdSair_Click()

@@ -7,6 +7,7 @@
 #include "screening/HazardCatalogue.h"
 #include "store/Database.h"
 #include "store/TableCursor.h"
+#include "ui/Centring.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QShowEvent>
 #include <QPushButton>
 #include <QSvgWidget>
 
@@ -247,6 +249,13 @@ void showResults(QWidget *parent, const std::shared_ptr<store::Database> &databa
     frmResultados window(database, printers, currentPrinter, pages, parent);
     if (window.Form_Load())
         window.exec();
+}
+
+void frmResultados::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        ui::centreOnScreen(this);
 }
 
 } // namespace results

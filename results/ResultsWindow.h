@@ -46,6 +46,9 @@ public:
     void cmdPrinter_Click();
     void cmdSair_Click();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildWindow();
     void buildClassFrame(int first, int last, const QString &name, int top, int height);

@@ -1,11 +1,13 @@
 #include "screening/HelpDialog.h"
 
 #include "screening/HelpTopics.h"
+#include "ui/Centring.h"
 #include "ui/Twips.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSvgWidget>
 
 namespace screening {
@@ -78,6 +80,13 @@ HelpDialog::HelpDialog(int hazard, const QString &question, QWidget *parent) : Q
 void HelpDialog::cmdSair_Click()
 {
     accept();
+}
+
+void HelpDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        ui::centreOnScreen(this);
 }
 
 void showHelpDialog(QWidget *parent, int hazard, const QString &question)

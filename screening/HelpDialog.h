@@ -16,6 +16,9 @@ public:
     HelpDialog(int hazard, const QString &question, QWidget *parent = nullptr);
 
     void cmdSair_Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 // Shows a fresh help dialog modally and returns when it closes.

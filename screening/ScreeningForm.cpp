@@ -6,12 +6,14 @@
 #include "store/AnswerWalks.h"
 #include "store/Database.h"
 #include "store/TableCursor.h"
+#include "ui/Centring.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QShowEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -291,6 +293,13 @@ void showScreeningForm(QWidget *parent, const std::shared_ptr<store::Database> &
     frmAnalise form(database, openers, parent);
     if (form.Form_Load())
         form.exec();
+}
+
+void frmAnalise::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        ui::centreOnScreen(this);
 }
 
 } // namespace screening

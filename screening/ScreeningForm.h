@@ -56,6 +56,9 @@ public:
     void cmdAnalise_Click();
     void cmdNaoSei_Click(int index);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     struct QuestionRow {
         QLabel *label = nullptr;
