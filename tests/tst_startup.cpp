@@ -191,6 +191,40 @@ private Q_SLOTS:
         QVERIFY(!panels.at(1).isEmpty());
     }
 
+    void questionarioOpensTheScreeningForm()
+    {
+        QTemporaryDir dir;
+        testing::makeAssessmentFile(store::databasePath(dir.path()));
+        app::ProgramState state{dir.path(), {}, 0};
+        app::Menu menu(state);
+        QVERIFY(menu.Form_Load());
+        menu.show();
+        QString opened;
+        testing::ModalWatcher watcher([&](QWidget *window) {
+            opened = window->objectName();
+            window->close();
+        });
+        menu.findChild<QAction *>(QStringLiteral("mnuAnalise"))->trigger();
+        QCOMPARE(opened, QStringLiteral("frmAnalise"));
+        QVERIFY(testing::noModalOpen());
+    }
+
+    void withoutDatabaseTheWindowsSaySo()
+    {
+        QTemporaryDir dir;
+        app::ProgramState state{dir.path(), {}, 0};
+        app::Menu menu(state);
+        {
+            testing::MessageBoxAnswerer startupError;
+            QVERIFY(menu.Form_Load());
+        }
+        testing::MessageBoxAnswerer message;
+        menu.findChild<QAction *>(QStringLiteral("mnuAnalise"))->trigger();
+        QVERIFY(message.shown);
+        QCOMPARE(message.icon, QMessageBox::Critical);
+        QVERIFY(message.text.contains(QStringLiteral("não está disponível")));
+    }
+
     void sairClosesTheMainWindowWithoutQuestion()
     {
         QTemporaryDir dir;
