@@ -1,5 +1,7 @@
 #include "app/Menu.h"
 
+#include "app/CompanyForm.h"
+#include "app/SupportWindow.h"
 #include "questionnaires/QuestionnaireForm.h"
 #include "screening/ScreeningForm.h"
 #include "store/Database.h"
@@ -117,10 +119,6 @@ void Menu::buildMenus()
     connect(analise, &QAction::triggered, this, &Menu::mnuAnalise_Click);
     connect(suporte, &QAction::triggered, this, &Menu::mnuSuporte_Click);
     connect(sair, &QAction::triggered, this, &Menu::mnuSair_Click);
-
-    // Windows still to come stay in the menu, disabled, until they exist.
-    cadastro->setEnabled(false);
-    suporte->setEnabled(false);
 }
 
 bool Menu::Form_Load()
@@ -149,7 +147,13 @@ QString Menu::openingErrorText(const store::Error &error)
         .arg(error.description);
 }
 
-void Menu::mnuCadastro_Click() {}
+void Menu::mnuCadastro_Click()
+{
+    state_.OpcaoCadastro = 0;
+    showCompanyForm(this, state_);
+    if (state_.OpcaoCadastro == 1)
+        screening::showScreeningForm(this, state_.BancoDados, screeningOpeners());
+}
 
 void Menu::mnuAnalise_Click()
 {
@@ -165,7 +169,10 @@ screening::ScreeningOpeners Menu::screeningOpeners() const
     return openers;
 }
 
-void Menu::mnuSuporte_Click() {}
+void Menu::mnuSuporte_Click()
+{
+    showSupportWindow(this);
+}
 
 void Menu::mnuSair_Click()
 {

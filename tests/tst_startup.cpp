@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QLockFile>
 #include <QMenuBar>
 #include <QProcess>
@@ -206,6 +208,68 @@ private Q_SLOTS:
         });
         menu.findChild<QAction *>(QStringLiteral("mnuAnalise"))->trigger();
         QCOMPARE(opened, QStringLiteral("frmAnalise"));
+        QVERIFY(testing::noModalOpen());
+    }
+
+    // "Cadastro" leads on to the screening form only when the company form
+    // was left by its "Questionário" button.
+    void cadastroHandsOverToTheScreeningForm_data()
+    {
+        QTest::addColumn<QString>("leaveBy");
+        QTest::addColumn<QStringList>("windows");
+        QTest::newRow("Questionário") << QStringLiteral("cmdMenu")
+                                      << QStringList({QStringLiteral("frmCadastro"), QStringLiteral("frmAnalise")});
+        QTest::newRow("close box") << QString() << QStringList({QStringLiteral("frmCadastro")});
+        QTest::newRow("Salvar e Voltar") << QStringLiteral("cmdSair") << QStringList({QStringLiteral("frmCadastro")});
+    }
+
+    void cadastroHandsOverToTheScreeningForm()
+    {
+        QFETCH(QString, leaveBy);
+        QFETCH(QStringList, windows);
+        QTemporaryDir dir;
+        testing::makeAssessmentFile(store::databasePath(dir.path()));
+        app::ProgramState state{dir.path(), {}, 1}; // as left by an earlier visit
+        app::Menu menu(state);
+        QVERIFY(menu.Form_Load());
+        menu.show();
+        QStringList opened;
+        std::function<void(QWidget *)> handle;
+        std::unique_ptr<testing::ModalWatcher> watcher;
+        handle = [&](QWidget *window) {
+            opened << window->objectName();
+            if (window->objectName() == QStringLiteral("frmCadastro")) {
+                watcher = std::make_unique<testing::ModalWatcher>(handle);
+                if (leaveBy.isEmpty()) {
+                    window->close();
+                } else {
+                    window->findChild<QLineEdit *>(QStringLiteral("txtNome"))->setText(QStringLiteral("ACME"));
+                    QTest::mouseClick(window->findChild<QPushButton *>(leaveBy), Qt::LeftButton);
+                }
+            } else {
+                window->close();
+            }
+        };
+        watcher = std::make_unique<testing::ModalWatcher>(handle);
+        menu.findChild<QAction *>(QStringLiteral("mnuCadastro"))->trigger();
+        QCOMPARE(opened, windows);
+        QCOMPARE(state.OpcaoCadastro, qint16(windows.size() == 2 ? 1 : 0));
+        QVERIFY(testing::noModalOpen());
+    }
+
+    void suporteOpensTheSupportWindow()
+    {
+        QTemporaryDir dir;
+        app::ProgramState state{dir.path(), {}, 0};
+        app::Menu menu(state);
+        menu.show();
+        QString opened;
+        testing::ModalWatcher watcher([&](QWidget *window) {
+            opened = window->objectName();
+            QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("cmdVOLTAR")), Qt::LeftButton);
+        });
+        menu.findChild<QAction *>(QStringLiteral("mnuSuporte"))->trigger();
+        QCOMPARE(opened, QStringLiteral("frmInformacoes"));
         QVERIFY(testing::noModalOpen());
     }
 

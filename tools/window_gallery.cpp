@@ -1,8 +1,10 @@
 // Saves a picture of every window of the program, drawn from a fresh
 // assessment file in a temporary folder: `quvera-window-gallery OUTPUT_FOLDER`.
 // Used to keep the screenshots in the documentation current.
+#include "app/CompanyForm.h"
 #include "app/Menu.h"
 #include "app/Program.h"
+#include "app/SupportWindow.h"
 #include "questionnaires/QuestionnaireForm.h"
 #include "screening/AnswerKeys.h"
 #include "screening/HazardCatalogue.h"
@@ -51,6 +53,12 @@ int main(int argc, char *argv[])
     if (!menu.Form_Load())
         return 1;
     save(menu, output);
+
+    app::frmCadastro company(state);
+    company.Form_Load();
+    save(company, output);
+    app::frmInformacoes support;
+    save(support, output);
 
     screening::frmAnalise screeningForm(state.BancoDados, {});
     screeningForm.Form_Load();

@@ -1,0 +1,101 @@
+#include "app/SupportWindow.h"
+
+#include "ui/Twips.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSvgWidget>
+
+namespace app {
+
+namespace {
+
+// Layout in twips.
+constexpr int kClientWidth = 8520;
+constexpr int kClientHeight = 5040;
+
+const QColor kBlue(0, 0, 255);
+const QColor kNavy(0, 0, 128);
+
+QLabel *supportLine(QWidget *frame, const QString &name, const QString &text, int row)
+{
+    auto *line = new QLabel(text, frame);
+    line->setObjectName(name);
+    line->setFont(ui::msSansSerif(9.75));
+    line->setGeometry(ui::twipsRect(180, 390 + 390 * row, 3990, 330));
+    return line;
+}
+
+void setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+frmInformacoes::frmInformacoes(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmInformacoes"));
+    setWindowTitle(QStringLiteral("General Information"));
+    setFixedSize(ui::px(kClientWidth), ui::px(kClientHeight));
+
+    auto *cmdVOLTAR =
+        new QPushButton(QIcon(QStringLiteral(":/icons/back.svg")), QStringLiteral("&Voltar"), this);
+    cmdVOLTAR->setObjectName(QStringLiteral("cmdVOLTAR"));
+    cmdVOLTAR->setFont(ui::msSansSerif(8.25, true));
+    cmdVOLTAR->setIconSize(QSize(24, 24));
+    cmdVOLTAR->setGeometry(ui::twipsRect(6600, 1830, 1800, 570));
+    connect(cmdVOLTAR, &QPushButton::clicked, this, &frmInformacoes::cmdVOLTAR_Click);
+
+    auto *image1 = new QSvgWidget(QStringLiteral(":/info1.svg"), this);
+    image1->setObjectName(QStringLiteral("Image1"));
+    image1->setGeometry(ui::twipsRect(120, 120, 3780, 2445));
+
+    auto *frame2 = new QGroupBox(QStringLiteral("Suporte: "), this);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    frame2->setFont(ui::msSansSerif(9.75, true));
+    frame2->setGeometry(ui::twipsRect(4050, 60, 4350, 1650));
+    supportLine(frame2, QStringLiteral("Label2"), QStringLiteral("Quvera - Lumbrana"), 0);
+    QLabel *contact = supportLine(frame2, QStringLiteral("Label3"),
+                                  QStringLiteral("Suporte técnico: suporte@quvera.example"), 1);
+    contact->setFont(ui::msSansSerif(9.75, true));
+    setTextColour(contact, kBlue);
+    supportLine(frame2, QStringLiteral("Label4"), QStringLiteral("Edição 19.06.20"), 2);
+
+    auto *frame1 = new QGroupBox(this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    frame1->setGeometry(ui::twipsRect(120, 2670, 5355, 2250));
+    auto *label1 = new QLabel(QStringLiteral("Conteúdo Técnico do sofware baseado integralmente "
+                                             "nas NRs - Normas Regulamentadoras da Portaria "
+                                             "3214/78 do M.T.E. (Ministério do Trabalho e "
+                                             "Emprego)"),
+                              frame1);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setFont(ui::arial(11, true));
+    label1->setWordWrap(true);
+    label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label1->setGeometry(ui::twipsRect(180, 180, 4995, 1950));
+    setTextColour(label1, kNavy);
+
+    auto *image2 = new QSvgWidget(QStringLiteral(":/info2.svg"), this);
+    image2->setObjectName(QStringLiteral("Image2"));
+    image2->setGeometry(ui::twipsRect(5580, 2490, 2820, 2430));
+
+    cmdVOLTAR->setFocus();
+}
+
+void frmInformacoes::cmdVOLTAR_Click()
+{
+    accept();
+}
+
+void showSupportWindow(QWidget *parent)
+{
+    frmInformacoes window(parent);
+    window.exec();
+}
+
+} // namespace app
