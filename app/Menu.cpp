@@ -3,6 +3,8 @@
 #include "app/CompanyForm.h"
 #include "app/SupportWindow.h"
 #include "questionnaires/QuestionnaireForm.h"
+#include "results/PrinterPage.h"
+#include "results/ResultsWindow.h"
 #include "screening/ScreeningForm.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
@@ -165,6 +167,12 @@ screening::ScreeningOpeners Menu::screeningOpeners() const
     screening::ScreeningOpeners openers;
     openers.questionnaire = [this](QWidget *parent, int hazard) {
         questionnaires::showQuestionnaire(parent, state_.BancoDados, hazard);
+    };
+    openers.results = [this](QWidget *parent) {
+        results::showResults(parent, state_.BancoDados, state_.printers, state_.currentPrinter,
+                             [](const QString &printer) -> std::unique_ptr<results::ReportPage> {
+                                 return results::PrinterPage::onPrinter(printer);
+                             });
     };
     return openers;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "results/Printers.h"
+
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 namespace store {
 class Database;
@@ -11,13 +14,24 @@ class Database;
 namespace app {
 
 // What the whole run shares: the program folder, the open database (empty when
-// the file could not be opened) and the company form's hand-over flag.
+// the file could not be opened), the company form's hand-over flag and the
+// current printer.
 struct ProgramState {
+    explicit ProgramState(QString folder, std::shared_ptr<store::Database> database = {},
+                          qint16 opcaoCadastro = 0)
+        : programFolder(std::move(folder)), BancoDados(std::move(database)),
+          OpcaoCadastro(opcaoCadastro)
+    {
+    }
+
     QString programFolder;
     std::shared_ptr<store::Database> BancoDados;
     // 1 when the company form was left by "Questionário": the main window then
     // goes on to the screening form. Set to 0 before the company form opens.
     qint16 OpcaoCadastro = 0;
+    // The printers the system offers, and the one printing goes to.
+    results::SystemPrinters printers;
+    results::CurrentPrinter currentPrinter;
 };
 
 } // namespace app

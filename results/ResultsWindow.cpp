@@ -16,7 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QShowEvent>
-#include <QPushButton>
+#include <QToolButton>
 #include <QSvgWidget>
 
 namespace results {
@@ -42,6 +42,21 @@ QColor fromBgr(std::uint32_t bgr)
 {
     return QColor(static_cast<int>(bgr & 0xff), static_cast<int>((bgr >> 8) & 0xff),
                   static_cast<int>((bgr >> 16) & 0xff));
+}
+
+// A button with its 32 x 32 icon above the caption.
+QToolButton *graphicalButton(QWidget *parent, const QString &name, const QString &text,
+                             const QString &icon)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setIcon(QIcon(icon));
+    button->setIconSize(QSize(32, 32));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setFont(ui::msSansSerif(8.25));
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
 }
 
 void setBackground(QLabel *label, const QColor &colour)
@@ -76,22 +91,18 @@ void frmResultados::buildWindow()
     setAutoFillBackground(true);
 
     // cmdPrinter first in the tab order: it has the focus at opening.
-    auto *cmdPrinter = new QPushButton(QIcon(QStringLiteral(":/icons/print.svg")),
-                                       QStringLiteral("&Imprimir"), this);
-    cmdPrinter->setObjectName(QStringLiteral("cmdPrinter"));
+    auto *cmdPrinter = graphicalButton(this, QStringLiteral("cmdPrinter"), QStringLiteral("&Imprimir"),
+                                       QStringLiteral(":/icons/print.svg"));
     cmdPrinter->setGeometry(ui::twipsRect(12675, 7350, 1560, 885));
-    cmdPrinter->setIconSize(QSize(32, 32));
-    connect(cmdPrinter, &QPushButton::clicked, this, &frmResultados::cmdPrinter_Click);
+    connect(cmdPrinter, &QToolButton::clicked, this, &frmResultados::cmdPrinter_Click);
 
     buildClassFrame(1, 10, QStringLiteral("Frame1"), 300, 4290);
     buildClassFrame(11, 15, QStringLiteral("Frame2"), 4950, 2340);
 
-    auto *cmdSair = new QPushButton(QIcon(QStringLiteral(":/icons/save.svg")),
-                                    QStringLiteral("&Salvar e Sair"), this);
-    cmdSair->setObjectName(QStringLiteral("cmdSair"));
+    auto *cmdSair = graphicalButton(this, QStringLiteral("cmdSair"), QStringLiteral("&Salvar e Sair"),
+                                    QStringLiteral(":/icons/save.svg"));
     cmdSair->setGeometry(ui::twipsRect(450, 7350, 1185, 885));
-    cmdSair->setIconSize(QSize(32, 32));
-    connect(cmdSair, &QPushButton::clicked, this, &frmResultados::cmdSair_Click);
+    connect(cmdSair, &QToolButton::clicked, this, &frmResultados::cmdSair_Click);
 
     // The legal tables are printed on the report's second page, never shown.
     auto *picture1 = new QSvgWidget(QString::fromLatin1(kInsalubridadeTablePicture), this);

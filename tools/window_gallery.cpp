@@ -6,6 +6,9 @@
 #include "app/Program.h"
 #include "app/SupportWindow.h"
 #include "questionnaires/QuestionnaireForm.h"
+#include "results/PrinterPage.h"
+#include "results/Report.h"
+#include "results/ResultsWindow.h"
 #include "screening/AnswerKeys.h"
 #include "screening/HazardCatalogue.h"
 #include "screening/HelpDialog.h"
@@ -68,6 +71,20 @@ int main(int argc, char *argv[])
         screening::HelpDialog dialog(topic.hazard, screeningForm.questionLabel(topic.hazard)->text());
         save(dialog, output);
     }
+    results::frmResultados resultsWindow(state.BancoDados, state.printers, state.currentPrinter, {});
+    resultsWindow.Form_Load();
+    save(resultsWindow, output);
+
+    // The report of the same (empty) assessment, as a PDF.
+    results::ReportContent content;
+    content.grades = resultsWindow.grades();
+    for (const auto &h : catalogue::hazards())
+        content.questions[static_cast<size_t>(h.number - 1)] = QString::fromUtf8(h.question);
+    content.date = QDate::currentDate();
+    auto page = results::PrinterPage::toPdfFile(QDir(output).filePath(QStringLiteral("report.pdf")));
+    if (!results::PrintReport(*page, content))
+        return 1;
+
     for (int hazard = 1; hazard <= catalogue::kHazardCount; ++hazard) {
         questionnaires::QuestionnaireForm questionnaire(state.BancoDados, hazard);
         questionnaire.Form_Load();
