@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
+#include <QThread>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -30,7 +32,15 @@ void save(QWidget &window, const QString &folder)
     window.show();
     QApplication::processEvents();
     const QString path = QDir(folder).filePath(window.objectName() + QStringLiteral(".png"));
-    window.grab().save(path);
+    // On a real X server the picture is read back from the screen, as shown;
+    // elsewhere the window draws itself into it.
+    if (QGuiApplication::platformName() == QLatin1StringView("xcb")) {
+        QThread::msleep(150);
+        QApplication::processEvents();
+        window.screen()->grabWindow(window.winId()).save(path);
+    } else {
+        window.grab().save(path);
+    }
     window.hide();
     QTextStream(stdout) << path << '\n';
 }

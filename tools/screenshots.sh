@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Pictures of every window of the program and of the printed report, drawn
+# under a real X server (Xvfb), into docs/screenshots/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release --target quvera-window-gallery
+
+out=docs/screenshots
+mkdir -p "$out"
+display=:97
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  DISPLAY="$display" xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
+work=$(mktemp -d)
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+DISPLAY="$display" QT_QPA_PLATFORM=xcb build/release/tools/quvera-window-gallery "$work" >/dev/null
+cp "$work"/*.png "$out"/
+pdftoppm -png -r 60 "$work/report.pdf" "$out/report"
+ls "$out"
