@@ -138,7 +138,7 @@ QPushButton *commandButton(QWidget *parent, const QString &name, const QString &
 
 } // namespace
 
-frmCadastro::frmCadastro(ProgramState &state, QWidget *parent) : QDialog(parent), state_(state)
+frmCadastro::frmCadastro(ProgramState &state, QWidget *parent) : ui::Dialog(parent), state_(state)
 {
     setObjectName(QStringLiteral("frmCadastro"));
     setWindowTitle(QStringLiteral("Cadastro"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/Dialog.h"
 
 #include <memory>
 
@@ -17,7 +17,7 @@ struct ProgramState;
 // frmCadastro: the company record (date, name, line of business). Either save
 // button stores the record; "Questionário" also asks the main window to go on
 // to the screening form. "Limpar dados" clears every stored answer at once.
-class frmCadastro final : public QDialog {
+class frmCadastro final : public ui::Dialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmCadastro)
 

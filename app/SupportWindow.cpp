@@ -1,5 +1,6 @@
 #include "app/SupportWindow.h"
 
+#include "ui/Colours.h"
 #include "ui/Twips.h"
 
 #include <QGroupBox>
@@ -16,7 +17,6 @@ constexpr int kClientWidth = 8520;
 constexpr int kClientHeight = 5040;
 
 const QColor kBlue(0, 0, 255);
-const QColor kNavy(0, 0, 128);
 
 QLabel *supportLine(QWidget *frame, const QString &name, const QString &text, int row)
 {
@@ -27,16 +27,9 @@ QLabel *supportLine(QWidget *frame, const QString &name, const QString &text, in
     return line;
 }
 
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
-
 } // namespace
 
-frmInformacoes::frmInformacoes(QWidget *parent) : QDialog(parent)
+frmInformacoes::frmInformacoes(QWidget *parent) : ui::Dialog(parent)
 {
     setObjectName(QStringLiteral("frmInformacoes"));
     setWindowTitle(QStringLiteral("General Information"));
@@ -62,7 +55,7 @@ frmInformacoes::frmInformacoes(QWidget *parent) : QDialog(parent)
     QLabel *contact = supportLine(frame2, QStringLiteral("Label3"),
                                   QStringLiteral("Suporte técnico: suporte@quvera.example"), 1);
     contact->setFont(ui::msSansSerif(9.75, true));
-    setTextColour(contact, kBlue);
+    ui::setTextColour(contact, kBlue);
     supportLine(frame2, QStringLiteral("Label4"), QStringLiteral("Edição 19.06.20"), 2);
 
     auto *frame1 = new QGroupBox(this);
@@ -78,7 +71,7 @@ frmInformacoes::frmInformacoes(QWidget *parent) : QDialog(parent)
     label1->setWordWrap(true);
     label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label1->setGeometry(ui::twipsRect(180, 180, 4995, 1950));
-    setTextColour(label1, kNavy);
+    ui::setTextColour(label1, ui::kNavy);
 
     auto *image2 = new QSvgWidget(QStringLiteral(":/info2.svg"), this);
     image2->setObjectName(QStringLiteral("Image2"));

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/Dialog.h"
 
 namespace app {
 
 // frmInformacoes: on which regulations the technical content rests, and
 // where to get support. Reads and writes nothing; its only action is to close.
-class frmInformacoes final : public QDialog {
+class frmInformacoes final : public ui::Dialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmInformacoes)
 

@@ -5,7 +5,7 @@
 #include "store/AnswerWalks.h"
 #include "store/Database.h"
 #include "store/TableCursor.h"
-#include "ui/Centring.h"
+#include "ui/Colours.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QShowEvent>
 #include <QSvgWidget>
 
 #include <algorithm>
@@ -26,8 +25,6 @@
 namespace questionnaires {
 
 namespace {
-
-const QColor kNavy(0, 0, 128);
 
 // Measures in pixels. Question texts get a column of fixed width so that their
 // wrapped height is known exactly and no text is ever cut.
@@ -79,7 +76,7 @@ std::optional<qint16> QuestionnaireForm::QuestionRow::chosenScore() const
 
 QuestionnaireForm::QuestionnaireForm(std::shared_ptr<store::Database> database, int hazard,
                                      QWidget *parent)
-    : QDialog(parent), database_(std::move(database)), hazard_(hazard), data_(questionnaire(hazard))
+    : ui::Dialog(parent), database_(std::move(database)), hazard_(hazard), data_(questionnaire(hazard))
 {
     assert(database_ != nullptr);
     assert(data_.questions.size() == static_cast<size_t>(catalogue::hazard(hazard).rowCount));
@@ -156,7 +153,7 @@ QGroupBox *QuestionnaireForm::buildHazardFrame()
     auto *frame = new QGroupBox(QString::fromUtf8(data_.frameCaption), this);
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setFont(ui::msSansSerif(12, true));
-    frame->setStyleSheet(QStringLiteral("QGroupBox#Frame1 { color: %1; }").arg(kNavy.name()));
+    frame->setStyleSheet(QStringLiteral("QGroupBox#Frame1 { color: %1; }").arg(ui::kNavy.name()));
 
     auto *grid = new QGridLayout(frame);
     grid->setHorizontalSpacing(kColumnSpacing);
@@ -262,9 +259,7 @@ QLabel *QuestionnaireForm::footnoteLabel(int labelNumber, const char *text, QWid
     label->setObjectName(labelName(labelNumber));
     label->setFont(ui::verdana(8.25, true));
     label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, kNavy);
-    label->setPalette(palette);
+    ui::setTextColour(label, ui::kNavy);
     return label;
 }
 
@@ -299,14 +294,6 @@ void QuestionnaireForm::clearOptions()
         uncheck(row.nao);
         uncheck(row.third);
     }
-}
-
-void QuestionnaireForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    ui::centreOnScreen(this);
 }
 
 void QuestionnaireForm::cmdSair_Click()

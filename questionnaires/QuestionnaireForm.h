@@ -2,7 +2,7 @@
 
 #include "store/Result.h"
 
-#include <QDialog>
+#include "ui/Dialog.h"
 
 #include <memory>
 #include <optional>
@@ -27,7 +27,7 @@ struct Questionnaire;
 // its table in QuestionnaireData. Each question is a label and a frame of
 // option buttons; "&Sair" stores the score of every chosen option in the
 // hazard's run of Analise and closes. Any other way out stores nothing.
-class QuestionnaireForm final : public QDialog {
+class QuestionnaireForm final : public ui::Dialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(QuestionnaireForm)
 
@@ -44,8 +44,6 @@ public:
     // window must then not be shown, and "&Sair" stays disabled.
     bool Form_Load();
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     struct QuestionRow {

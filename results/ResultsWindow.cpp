@@ -7,7 +7,7 @@
 #include "screening/HazardCatalogue.h"
 #include "store/Database.h"
 #include "store/TableCursor.h"
-#include "ui/Centring.h"
+#include "ui/Colours.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QShowEvent>
 #include <QToolButton>
 #include <QSvgWidget>
 
@@ -59,19 +58,12 @@ QToolButton *graphicalButton(QWidget *parent, const QString &name, const QString
     return button;
 }
 
-void setBackground(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, colour);
-    label->setPalette(palette);
-}
-
 } // namespace
 
 frmResultados::frmResultados(std::shared_ptr<store::Database> database,
                              const PrinterList &printers, CurrentPrinter &currentPrinter,
                              PageFactory pages, QWidget *parent)
-    : QDialog(parent), database_(std::move(database)), printers_(printers),
+    : ui::Dialog(parent), database_(std::move(database)), printers_(printers),
       currentPrinter_(currentPrinter), pages_(std::move(pages))
 {
     setObjectName(QStringLiteral("frmResultados"));
@@ -138,9 +130,7 @@ void frmResultados::buildClassFrame(int first, int last, const QString &name, in
     frame->setObjectName(name);
     frame->setGeometry(ui::twipsRect(450, top, 13815, height));
     frame->setFont(ui::msSansSerif(12, true));
-    QPalette caption = frame->palette();
-    caption.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    frame->setPalette(caption);
+    ui::setTextColour(frame, ui::kNavy);
 
     for (int n = first; n <= last; ++n) {
         const size_t i = static_cast<size_t>(n - 1);
@@ -149,9 +139,7 @@ void frmResultados::buildClassFrame(int first, int last, const QString &name, in
         question->setObjectName(QStringLiteral("Label%1").arg(n));
         question->setFont(ui::verdana(8.25, true));
         question->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QPalette text = question->palette();
-        text.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ButtonText));
-        question->setPalette(text);
+        ui::setTextColour(question, ui::buttonTextColour());
         const int labelHeight = (n == 9 || n == 10) ? 315 : 240;
         question->setGeometry(ui::twipsRect(kLabelPlaces[i].left, 450 + 375 * row,
                                             kLabelPlaces[i].width, labelHeight));
@@ -164,7 +152,7 @@ void frmResultados::buildClassFrame(int first, int last, const QString &name, in
         result->setAlignment(Qt::AlignCenter);
         result->setFrameStyle(QFrame::Box | QFrame::Plain);
         result->setAutoFillBackground(true);
-        setBackground(result, QApplication::palette().color(QPalette::Button));
+        ui::setBackgroundColour(result, QApplication::palette().color(QPalette::Button));
         result->setGeometry(ui::twipsRect(12750, 375 * (row + 1), 690, 315));
         lblResult_[i] = result;
     }
@@ -213,7 +201,7 @@ void frmResultados::ShowResult()
     grades_[i] = CurrentGrade;
     box->setText(QString::number(CurrentGrade));
     if (const grading::Band *band = grading::bandForGrade(CurrentGrade))
-        setBackground(box, fromBgr(band->colour));
+        ui::setBackgroundColour(box, fromBgr(band->colour));
     box->repaint();
 }
 
@@ -260,13 +248,6 @@ void showResults(QWidget *parent, const std::shared_ptr<store::Database> &databa
     frmResultados window(database, printers, currentPrinter, pages, parent);
     if (window.Form_Load())
         window.exec();
-}
-
-void frmResultados::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        ui::centreOnScreen(this);
 }
 
 } // namespace results

@@ -3,7 +3,7 @@
 #include "results/Printers.h"
 #include "store/Result.h"
 
-#include <QDialog>
+#include "ui/Dialog.h"
 
 #include <array>
 #include <functional>
@@ -26,7 +26,7 @@ using PageFactory = std::function<std::unique_ptr<ReportPage>(const QString &pri
 
 // frmResultados: the grade of every hazard in a box coloured by its band,
 // the printer choice and the print button. Writes nothing.
-class frmResultados final : public QDialog {
+class frmResultados final : public ui::Dialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmResultados)
 
@@ -46,8 +46,6 @@ public:
     void cmdPrinter_Click();
     void cmdSair_Click();
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void buildWindow();

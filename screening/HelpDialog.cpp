@@ -1,13 +1,12 @@
 #include "screening/HelpDialog.h"
 
 #include "screening/HelpTopics.h"
-#include "ui/Centring.h"
+#include "ui/Colours.h"
 #include "ui/Twips.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSvgWidget>
 
 namespace screening {
@@ -20,7 +19,7 @@ constexpr int kPictureHeight = 1875;
 
 } // namespace
 
-HelpDialog::HelpDialog(int hazard, const QString &question, QWidget *parent) : QDialog(parent)
+HelpDialog::HelpDialog(int hazard, const QString &question, QWidget *parent) : ui::Dialog(parent)
 {
     const catalogue::HelpTopic *topic = catalogue::helpTopic(hazard);
     Q_ASSERT(topic != nullptr);
@@ -40,9 +39,7 @@ HelpDialog::HelpDialog(int hazard, const QString &question, QWidget *parent) : Q
     lblQuestao->setWordWrap(true);
     lblQuestao->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblQuestao->setGeometry(ui::twipsRect(1800, 240, 7740, 960));
-    QPalette red = lblQuestao->palette();
-    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    lblQuestao->setPalette(red);
+    ui::setTextColour(lblQuestao, ui::kRed);
     lblQuestao->setText(question);
     lblQuestao->repaint();
 
@@ -80,13 +77,6 @@ HelpDialog::HelpDialog(int hazard, const QString &question, QWidget *parent) : Q
 void HelpDialog::cmdSair_Click()
 {
     accept();
-}
-
-void HelpDialog::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        ui::centreOnScreen(this);
 }
 
 void showHelpDialog(QWidget *parent, int hazard, const QString &question)

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/Dialog.h"
 
 namespace screening {
 
 // frmDuvida<N>: repeats a screening question in red and explains it with an
 // example and the hazard's picture. Reads and writes nothing.
-class HelpDialog final : public QDialog {
+class HelpDialog final : public ui::Dialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HelpDialog)
 
@@ -17,8 +17,6 @@ public:
 
     void cmdSair_Click();
 
-protected:
-    void showEvent(QShowEvent *event) override;
 };
 
 // Shows a fresh help dialog modally and returns when it closes.

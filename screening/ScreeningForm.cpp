@@ -6,14 +6,13 @@
 #include "store/AnswerWalks.h"
 #include "store/Database.h"
 #include "store/TableCursor.h"
-#include "ui/Centring.h"
+#include "ui/Colours.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QShowEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -36,16 +35,6 @@ constexpr int kLabelRight = 12540;
 constexpr int kOptionFrameLeft = 12660;
 constexpr int kOptionFrameWidth = 1920;
 constexpr int kHelpLeft = 14700;
-
-const QColor kQuestionRed(255, 0, 0);
-const QColor kNavy(0, 0, 128);
-
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
 
 bool storedCodeIs(const QVariant &value, qint16 code)
 {
@@ -70,7 +59,7 @@ QPushButton *commandButton(QWidget *parent, const QString &name, const QString &
 
 frmAnalise::frmAnalise(std::shared_ptr<store::Database> database, ScreeningOpeners openers,
                        QWidget *parent)
-    : QDialog(parent), database_(std::move(database)), openers_(std::move(openers))
+    : ui::Dialog(parent), database_(std::move(database)), openers_(std::move(openers))
 {
     setObjectName(QStringLiteral("frmAnalise"));
     setWindowTitle(QStringLiteral("Questionário"));
@@ -106,9 +95,7 @@ QWidget *frmAnalise::buildClassFrame(int first, int last, const QString &name, i
     frame->setObjectName(name);
     frame->setGeometry(ui::twipsRect(kFrameLeft, top, kFrameWidth, height));
     frame->setFont(ui::msSansSerif(12, true));
-    QPalette captionPalette = frame->palette();
-    captionPalette.setColor(QPalette::WindowText, kNavy);
-    frame->setPalette(captionPalette);
+    ui::setTextColour(frame, ui::kNavy);
 
     for (int n = first; n <= last; ++n) {
         const catalogue::Hazard &h = catalogue::hazard(n);
@@ -121,7 +108,7 @@ QWidget *frmAnalise::buildClassFrame(int first, int last, const QString &name, i
         row.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row.label->setGeometry(
             ui::twipsRect(kLabelLeft, rowTop, kLabelRight - kLabelLeft, 300));
-        setTextColour(row.label, QApplication::palette().color(QPalette::ButtonText));
+        ui::setTextColour(row.label, ui::buttonTextColour());
 
         auto *options = new QFrame(frame);
         options->setObjectName(QStringLiteral("Frame%1").arg(n + 2));
@@ -223,13 +210,13 @@ void frmAnalise::optS_Click(int hazard)
 {
     if (Carregado == 1 && openers_.questionnaire)
         openers_.questionnaire(this, hazard);
-    setTextColour(questionLabel(hazard), kQuestionRed);
+    ui::setTextColour(questionLabel(hazard), ui::kRed);
     ContarRespostas();
 }
 
 void frmAnalise::optN_Click(int hazard)
 {
-    setTextColour(questionLabel(hazard), QApplication::palette().color(QPalette::ButtonText));
+    ui::setTextColour(questionLabel(hazard), ui::buttonTextColour());
     ContarRespostas();
     const catalogue::Hazard &h = catalogue::hazard(hazard);
     reportFailure(store::resetRun(*cursor_, h.baseKey, h.rowCount));
@@ -293,13 +280,6 @@ void showScreeningForm(QWidget *parent, const std::shared_ptr<store::Database> &
     frmAnalise form(database, openers, parent);
     if (form.Form_Load())
         form.exec();
-}
-
-void frmAnalise::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        ui::centreOnScreen(this);
 }
 
 } // namespace screening

@@ -2,7 +2,7 @@
 
 #include "store/Result.h"
 
-#include <QDialog>
+#include "ui/Dialog.h"
 
 #include <array>
 #include <functional>
@@ -29,7 +29,7 @@ struct ScreeningOpeners {
 // frmAnalise: the fifteen Sim/Não screening questions. "Sim" opens the
 // hazard's questionnaire, "Não" clears the hazard's stored scores at once,
 // and "Salvar e Sair" stores the fifteen answers.
-class frmAnalise final : public QDialog {
+class frmAnalise final : public ui::Dialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmAnalise)
 
@@ -56,8 +56,6 @@ public:
     void cmdAnalise_Click();
     void cmdNaoSei_Click(int index);
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     struct QuestionRow {
