@@ -27,9 +27,8 @@ QString SingleInstance::lockPath(const QString &programFolder)
     const QByteArray digest =
         QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     return QDir(QDir::tempPath())
-        .filePath(QStringLiteral("quvera-%1-%2.lock")
-                      .arg(::getuid())
-                      .arg(QString::fromLatin1(digest)));
+        .filePath(
+            QStringLiteral("quvera-%1-%2.lock").arg(::getuid()).arg(QString::fromLatin1(digest)));
 }
 
 } // namespace app

@@ -76,7 +76,8 @@ std::optional<qint16> QuestionnaireForm::QuestionRow::chosenScore() const
 
 QuestionnaireForm::QuestionnaireForm(std::shared_ptr<store::Database> database, int hazard,
                                      QWidget *parent)
-    : ui::Dialog(parent), database_(std::move(database)), hazard_(hazard), data_(questionnaire(hazard))
+    : ui::Dialog(parent), database_(std::move(database)), hazard_(hazard),
+      data_(questionnaire(hazard))
 {
     assert(database_ != nullptr);
     assert(data_.questions.size() == static_cast<size_t>(catalogue::hazard(hazard).rowCount));

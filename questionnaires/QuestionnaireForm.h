@@ -1,7 +1,6 @@
 #pragma once
 
 #include "store/Result.h"
-
 #include "ui/Dialog.h"
 
 #include <memory>
@@ -43,7 +42,6 @@ public:
     // failure the error is shown (over the parent) and false returned: the
     // window must then not be shown, and "&Sair" stays disabled.
     bool Form_Load();
-
 
 private:
     struct QuestionRow {

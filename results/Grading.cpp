@@ -20,8 +20,8 @@ store::Result<qint16> raiseGrade(qint16 grade, const QVariant &score)
     // Rounds half to even under the default rounding mode.
     const double rounded = std::nearbyint(value);
     if (rounded > std::numeric_limits<qint16>::max())
-        return store::Error{25, QStringLiteral("A nota %1 está fora do intervalo permitido.")
-                                    .arg(value)};
+        return store::Error{
+            25, QStringLiteral("A nota %1 está fora do intervalo permitido.").arg(value)};
     return static_cast<qint16>(rounded);
 }
 

@@ -15,8 +15,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QToolButton>
 #include <QSvgWidget>
+#include <QToolButton>
 
 namespace results {
 
@@ -32,8 +32,8 @@ struct LabelPlace {
     int width;
 };
 constexpr LabelPlace kLabelPlaces[15] = {
-    {1125, 11430}, {1350, 11205}, {600, 11955}, {525, 12030}, {825, 11730},
-    {1275, 11280}, {750, 11805},  {825, 11730}, {525, 12030}, {225, 12330},
+    {1125, 11430}, {1350, 11205}, {600, 11955},  {525, 12030},  {825, 11730},
+    {1275, 11280}, {750, 11805},  {825, 11730},  {525, 12030},  {225, 12330},
     {1800, 10800}, {1650, 10950}, {1575, 11025}, {1275, 11325}, {2475, 10125},
 };
 
@@ -60,9 +60,8 @@ QToolButton *graphicalButton(QWidget *parent, const QString &name, const QString
 
 } // namespace
 
-frmResultados::frmResultados(std::shared_ptr<store::Database> database,
-                             const PrinterList &printers, CurrentPrinter &currentPrinter,
-                             PageFactory pages, QWidget *parent)
+frmResultados::frmResultados(std::shared_ptr<store::Database> database, const PrinterList &printers,
+                             CurrentPrinter &currentPrinter, PageFactory pages, QWidget *parent)
     : ui::Dialog(parent), database_(std::move(database)), printers_(printers),
       currentPrinter_(currentPrinter), pages_(std::move(pages))
 {
@@ -77,22 +76,25 @@ void frmResultados::buildWindow()
 {
     setFixedSize(ui::px(kClientWidth), ui::px(kClientHeight));
     QPalette background = palette();
-    background.setColor(QPalette::Window,
-                        QApplication::palette().color(QPalette::Inactive, QPalette::Window).darker(108));
+    background.setColor(
+        QPalette::Window,
+        QApplication::palette().color(QPalette::Inactive, QPalette::Window).darker(108));
     setPalette(background);
     setAutoFillBackground(true);
 
     // cmdPrinter first in the tab order: it has the focus at opening.
-    auto *cmdPrinter = graphicalButton(this, QStringLiteral("cmdPrinter"), QStringLiteral("&Imprimir"),
-                                       QStringLiteral(":/icons/print.svg"));
+    auto *cmdPrinter =
+        graphicalButton(this, QStringLiteral("cmdPrinter"), QStringLiteral("&Imprimir"),
+                        QStringLiteral(":/icons/print.svg"));
     cmdPrinter->setGeometry(ui::twipsRect(12675, 7350, 1560, 885));
     connect(cmdPrinter, &QToolButton::clicked, this, &frmResultados::cmdPrinter_Click);
 
     buildClassFrame(1, 10, QStringLiteral("Frame1"), 300, 4290);
     buildClassFrame(11, 15, QStringLiteral("Frame2"), 4950, 2340);
 
-    auto *cmdSair = graphicalButton(this, QStringLiteral("cmdSair"), QStringLiteral("&Salvar e Sair"),
-                                    QStringLiteral(":/icons/save.svg"));
+    auto *cmdSair =
+        graphicalButton(this, QStringLiteral("cmdSair"), QStringLiteral("&Salvar e Sair"),
+                        QStringLiteral(":/icons/save.svg"));
     cmdSair->setGeometry(ui::twipsRect(450, 7350, 1185, 885));
     connect(cmdSair, &QToolButton::clicked, this, &frmResultados::cmdSair_Click);
 
@@ -122,8 +124,7 @@ void frmResultados::buildWindow()
     cmdPrinter->setFocus();
 }
 
-void frmResultados::buildClassFrame(int first, int last, const QString &name, int top,
-                                    int height)
+void frmResultados::buildClassFrame(int first, int last, const QString &name, int top, int height)
 {
     const auto hazardClass = catalogue::hazard(first).hazardClass;
     auto *frame = new QGroupBox(QString::fromUtf8(catalogue::classCaption(hazardClass)), this);
@@ -211,7 +212,8 @@ void frmResultados::cmdPrinter_Click()
     content.grades = grades_;
     for (size_t i = 0; i < questionLabels_.size(); ++i)
         content.questions[i] = questionLabels_[i]->text();
-    content.insalubridadeGrade = grading::ClassGrade(catalogue::HazardClass::Insalubridade, grades_);
+    content.insalubridadeGrade =
+        grading::ClassGrade(catalogue::HazardClass::Insalubridade, grades_);
     content.periculosidadeGrade =
         grading::ClassGrade(catalogue::HazardClass::Periculosidade, grades_);
     content.date = QDate::currentDate();
@@ -223,9 +225,9 @@ void frmResultados::cmdPrinter_Click()
     }
     const QString printer = currentPrinter_.deviceName(printers_);
     std::unique_ptr<ReportPage> page = pages_ ? pages_(printer) : nullptr;
-    store::Status printed = page ? PrintReport(*page, content)
-                                 : store::Status(store::Error{
-                                       1, QStringLiteral("Impressão não disponível.")});
+    store::Status printed =
+        page ? PrintReport(*page, content)
+             : store::Status(store::Error{1, QStringLiteral("Impressão não disponível.")});
     if (!printed)
         ui::showError(this, QStringLiteral("Erro de impressão"),
                       QStringLiteral("O relatório não foi impresso na impressora %1.\r\nRef.: %2")

@@ -2,7 +2,6 @@
 
 #include "results/Printers.h"
 #include "store/Result.h"
-
 #include "ui/Dialog.h"
 
 #include <array>
@@ -45,7 +44,6 @@ public:
     void ShowResult();
     void cmdPrinter_Click();
     void cmdSair_Click();
-
 
 private:
     void buildWindow();

@@ -11,12 +11,12 @@ namespace catalogue {
 enum class HazardClass { Insalubridade, Periculosidade };
 
 struct Hazard {
-    int number;             // 1..15, the order on the screening form
+    int number; // 1..15, the order on the screening form
     HazardClass hazardClass;
-    const char *question;   // UTF-8, shown exactly as stored
-    int baseKey;            // first key of the detailed run
-    int rowCount;           // number of rows in the run (= questions of frmTela<N>)
-    bool hasHelp;           // frmDuvida<N> and the help button exist
+    const char *question; // UTF-8, shown exactly as stored
+    int baseKey;          // first key of the detailed run
+    int rowCount;         // number of rows in the run (= questions of frmTela<N>)
+    bool hasHelp;         // frmDuvida<N> and the help button exist
 };
 
 inline constexpr int kHazardCount = 15;

@@ -53,8 +53,8 @@ HelpDialog::HelpDialog(int hazard, const QString &question, QWidget *parent) : u
     details->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     details->setGeometry(ui::twipsRect(360, 360, 8490, 1365));
 
-    auto *cmdSair = new QPushButton(QIcon(QStringLiteral(":/icons/back.svg")),
-                                    QStringLiteral("&Voltar"), this);
+    auto *cmdSair =
+        new QPushButton(QIcon(QStringLiteral(":/icons/back.svg")), QStringLiteral("&Voltar"), this);
     cmdSair->setObjectName(QStringLiteral("cmdSair"));
     cmdSair->setIconSize(QSize(24, 24));
     cmdSair->setGeometry(ui::twipsRect(240, height - 1125, 1800, 765));

@@ -16,7 +16,6 @@ public:
     HelpDialog(int hazard, const QString &question, QWidget *parent = nullptr);
 
     void cmdSair_Click();
-
 };
 
 // Shows a fresh help dialog modally and returns when it closes.

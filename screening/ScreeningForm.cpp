@@ -77,11 +77,10 @@ void frmAnalise::buildWindow()
     cmdSair_ = commandButton(this, QStringLiteral("cmdSair"), QStringLiteral("&Salvar e Sair"),
                              QStringLiteral(":/icons/save.svg"));
     cmdSair_->setGeometry(ui::twipsRect(kFrameLeft, 7020, 2700, 885));
-    cmdAnalise_ = commandButton(this, QStringLiteral("cmdAnalise"),
-                                QStringLiteral("&Análise dos Riscos"),
-                                QStringLiteral(":/icons/analysis.svg"));
-    cmdAnalise_->setGeometry(
-        ui::twipsRect(kFrameLeft + kFrameWidth - 3000, 7020, 3000, 885));
+    cmdAnalise_ =
+        commandButton(this, QStringLiteral("cmdAnalise"), QStringLiteral("&Análise dos Riscos"),
+                      QStringLiteral(":/icons/analysis.svg"));
+    cmdAnalise_->setGeometry(ui::twipsRect(kFrameLeft + kFrameWidth - 3000, 7020, 3000, 885));
     cmdAnalise_->setVisible(false);
 
     connect(cmdSair_, &QPushButton::clicked, this, &frmAnalise::cmdSair_Click);
@@ -106,8 +105,7 @@ QWidget *frmAnalise::buildClassFrame(int first, int last, const QString &name, i
         row.label->setObjectName(QStringLiteral("Label%1").arg(n));
         row.label->setFont(ui::verdana(8.25, true));
         row.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        row.label->setGeometry(
-            ui::twipsRect(kLabelLeft, rowTop, kLabelRight - kLabelLeft, 300));
+        row.label->setGeometry(ui::twipsRect(kLabelLeft, rowTop, kLabelRight - kLabelLeft, 300));
         ui::setTextColour(row.label, ui::buttonTextColour());
 
         auto *options = new QFrame(frame);
@@ -128,8 +126,8 @@ QWidget *frmAnalise::buildClassFrame(int first, int last, const QString &name, i
         connect(row.nao, &QRadioButton::clicked, this, [this, n] { optN_Click(n); });
 
         if (h.hasHelp) {
-            auto *help = new QPushButton(QIcon(QStringLiteral(":/icons/help.svg")), QString(),
-                                         frame);
+            auto *help =
+                new QPushButton(QIcon(QStringLiteral(":/icons/help.svg")), QString(), frame);
             help->setObjectName(QStringLiteral("cmdNaoSei"));
             help->setProperty("Index", n);
             help->setGeometry(ui::twipsRect(kHelpLeft, rowTop + 15, 315, 240));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "store/Result.h"
-
 #include "ui/Dialog.h"
 
 #include <array>
@@ -55,7 +54,6 @@ public:
     void cmdSair_Click();
     void cmdAnalise_Click();
     void cmdNaoSei_Click(int index);
-
 
 private:
     struct QuestionRow {

@@ -112,8 +112,8 @@ Status requireIntactFile(sqlite3 *db)
     const QString verdict = *row ? statement->columnValue(0).toString() : QString();
     if (verdict != QLatin1StringView("ok"))
         return Error{SQLITE_CORRUPT,
-                     QStringLiteral("%1 (%2)")
-                         .arg(QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)), verdict)};
+                     QStringLiteral("%1 (%2)").arg(
+                         QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)), verdict)};
     return {};
 }
 

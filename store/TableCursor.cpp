@@ -164,9 +164,8 @@ Status TableCursor::SetField(QStringView field, const QVariant &value)
             stored = QVariant::fromValue<qlonglong>(number);
         } else {
             if (value.typeId() != QMetaType::QString)
-                return Error{SQLITE_MISMATCH,
-                             QStringLiteral("O campo %1 aceita apenas texto.")
-                                 .arg(QLatin1StringView(schema.name))};
+                return Error{SQLITE_MISMATCH, QStringLiteral("O campo %1 aceita apenas texto.")
+                                                  .arg(QLatin1StringView(schema.name))};
             stored = value;
         }
     }

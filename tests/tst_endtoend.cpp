@@ -14,8 +14,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -110,45 +110,50 @@ private Q_SLOTS:
                 QTest::keyClicks(child<QLineEdit>(form, QStringLiteral("txtRamo")),
                                  QStringLiteral("Metalurgia"));
                 // Watched from here: the screening form opens once this one has closed.
-                screening = std::make_unique<Expect>(QStringLiteral("frmAnalise"), [&](QWidget *analise) {
-                    // "Sim" on noise: its questionnaire opens and is filled.
-                    Expect noise(QStringLiteral("frmTela1"), [](QWidget *tela) {
-                        click(tela, QStringLiteral("opt1N")); // no measurement: 8
-                        click(tela, QStringLiteral("opt2S")); // above the limit: 5
-                        click(tela, QStringLiteral("opt4N")); // protection not used: 10
-                        click(tela, QStringLiteral("opt5S"));
-                        click(tela, QStringLiteral("opt7NS")); // "Nem sempre": 8
-                        click(tela, QStringLiteral("cmdSair"));
-                    });
-                    click(analise, QStringLiteral("opt1S"));
-                    QVERIFY(!noise.seen.isEmpty());
-                    QCOMPARE(child<QLabel>(analise, QStringLiteral("Label1"))->palette().color(QPalette::WindowText),
-                             QColor(255, 0, 0));
-                    for (int n = 2; n <= 15; ++n)
-                        click(analise, QStringLiteral("opt%1N").arg(n));
-                    QVERIFY(child(analise, QStringLiteral("cmdAnalise"))->isVisible());
+                screening =
+                    std::make_unique<Expect>(QStringLiteral("frmAnalise"), [&](QWidget *analise) {
+                        // "Sim" on noise: its questionnaire opens and is filled.
+                        Expect noise(QStringLiteral("frmTela1"), [](QWidget *tela) {
+                            click(tela, QStringLiteral("opt1N")); // no measurement: 8
+                            click(tela, QStringLiteral("opt2S")); // above the limit: 5
+                            click(tela, QStringLiteral("opt4N")); // protection not used: 10
+                            click(tela, QStringLiteral("opt5S"));
+                            click(tela, QStringLiteral("opt7NS")); // "Nem sempre": 8
+                            click(tela, QStringLiteral("cmdSair"));
+                        });
+                        click(analise, QStringLiteral("opt1S"));
+                        QVERIFY(!noise.seen.isEmpty());
+                        QCOMPARE(child<QLabel>(analise, QStringLiteral("Label1"))
+                                     ->palette()
+                                     .color(QPalette::WindowText),
+                                 QColor(255, 0, 0));
+                        for (int n = 2; n <= 15; ++n)
+                            click(analise, QStringLiteral("opt%1N").arg(n));
+                        QVERIFY(child(analise, QStringLiteral("cmdAnalise"))->isVisible());
 
-                    // The results, printed on the CUPS printer.
-                    Expect results(QStringLiteral("frmResultados"), [&](QWidget *window) {
-                        QCOMPARE(resultBox(window, 1)->text(), QStringLiteral("10"));
-                        QCOMPARE(resultBox(window, 1)->palette().color(QPalette::Window), QColor(255, 0, 0));
-                        for (int n = 2; n <= 15; ++n) {
-                            QCOMPARE(resultBox(window, n)->text(), QStringLiteral("0"));
-                            QCOMPARE(resultBox(window, n)->palette().color(QPalette::Window), QColor(0, 255, 0));
-                        }
-                        auto *combo = child<QComboBox>(window, QStringLiteral("Combo1"));
-                        QVERIFY(combo->findText(kPrinter) >= 0);
-                        combo->setEditText(kPrinter);
-                        testing::MessageBoxAnswerer noMessage;
-                        click(window, QStringLiteral("cmdPrinter"));
-                        QVERIFY2(!noMessage.shown, qPrintable(noMessage.text));
-                        printed = true;
-                        click(window, QStringLiteral("cmdSair"));
+                        // The results, printed on the CUPS printer.
+                        Expect results(QStringLiteral("frmResultados"), [&](QWidget *window) {
+                            QCOMPARE(resultBox(window, 1)->text(), QStringLiteral("10"));
+                            QCOMPARE(resultBox(window, 1)->palette().color(QPalette::Window),
+                                     QColor(255, 0, 0));
+                            for (int n = 2; n <= 15; ++n) {
+                                QCOMPARE(resultBox(window, n)->text(), QStringLiteral("0"));
+                                QCOMPARE(resultBox(window, n)->palette().color(QPalette::Window),
+                                         QColor(0, 255, 0));
+                            }
+                            auto *combo = child<QComboBox>(window, QStringLiteral("Combo1"));
+                            QVERIFY(combo->findText(kPrinter) >= 0);
+                            combo->setEditText(kPrinter);
+                            testing::MessageBoxAnswerer noMessage;
+                            click(window, QStringLiteral("cmdPrinter"));
+                            QVERIFY2(!noMessage.shown, qPrintable(noMessage.text));
+                            printed = true;
+                            click(window, QStringLiteral("cmdSair"));
+                        });
+                        click(analise, QStringLiteral("cmdAnalise"));
+                        QVERIFY(!results.seen.isEmpty());
+                        click(analise, QStringLiteral("cmdSair"));
                     });
-                    click(analise, QStringLiteral("cmdAnalise"));
-                    QVERIFY(!results.seen.isEmpty());
-                    click(analise, QStringLiteral("cmdSair"));
-                });
                 click(form, QStringLiteral("cmdMenu"));
             });
             menu.findChild<QAction *>(QStringLiteral("mnuCadastro"))->trigger();
@@ -163,14 +168,17 @@ private Q_SLOTS:
             QCOMPARE(cups_->completedJobs().size(), 1);
             QCOMPARE(cups_->jobDocuments().size(), 1);
             QProcess pdftotext;
-            pdftotext.start(QStringLiteral("pdftotext"), {cups_->jobDocuments().first(), QStringLiteral("-")});
+            pdftotext.start(QStringLiteral("pdftotext"),
+                            {cups_->jobDocuments().first(), QStringLiteral("-")});
             QVERIFY(pdftotext.waitForFinished(30000));
             const QString printedText = QString::fromUtf8(pdftotext.readAllStandardOutput());
             for (const QString &expected :
                  {QStringLiteral("Possui equipamentos que geram ruído?"),
                   QStringLiteral("Muito Grave - Alta gravidade para Insalubridade"),
-                  QStringLiteral("Sem Risco - Não foram detectadas atividades ou operações com potencial de gerar adicional de periculosidade"),
-                  QStringLiteral("Data: ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)})
+                  QStringLiteral("Sem Risco - Não foram detectadas atividades ou operações com "
+                                 "potencial de gerar adicional de periculosidade"),
+                  QStringLiteral("Data: ") +
+                      QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)})
                 QVERIFY2(printedText.contains(expected), qPrintable(expected));
 
             menu.findChild<QAction *>(QStringLiteral("mnuSair"))->trigger();
@@ -198,14 +206,16 @@ private Q_SLOTS:
 
         auto cursor = state.BancoDados->OpenRecordset(u"Analise");
         QVERIFY(cursor);
-        const std::pair<int, int> scores[] = {{21, 8}, {22, 5}, {23, 0}, {24, 10}, {25, 0}, {27, 8}};
+        const std::pair<int, int> scores[] = {{21, 8},  {22, 5}, {23, 0},
+                                              {24, 10}, {25, 0}, {27, 8}};
         for (auto [key, score] : scores) {
             QVERIFY(cursor.value()->Seek(u"=", static_cast<qint16>(key)));
             QCOMPARE(cursor.value()->Field(u"Valor")->toInt(), score);
         }
         auto company = state.BancoDados->OpenRecordset(u"Parametro");
         QVERIFY(company);
-        QCOMPARE(company.value()->Field(u"nome")->toString(), QStringLiteral("Metalurgica Exemplo Ltda"));
+        QCOMPARE(company.value()->Field(u"nome")->toString(),
+                 QStringLiteral("Metalurgica Exemplo Ltda"));
         QCOMPARE(company.value()->Field(u"Ramo")->toString(), QStringLiteral("Metalurgia"));
     }
 };

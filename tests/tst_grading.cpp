@@ -19,27 +19,40 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("arrange");
         QTest::addColumn<int>("grade");
         QTest::newRow("all zero") << 1 << QByteArray() << 0;
-        QTest::newRow("0 5 3 10 8 0 0 0") << 1
+        QTest::newRow("0 5 3 10 8 0 0 0")
+            << 1
             << QByteArray("UPDATE Analise SET Valor = CASE Chave WHEN 22 THEN 5 WHEN 23 THEN 3 "
                           "WHEN 24 THEN 10 WHEN 25 THEN 8 ELSE 0 END WHERE Chave BETWEEN 21 AND 28")
             << 10;
-        QTest::newRow("8 8") << 2 << QByteArray("UPDATE Analise SET Valor = 8 WHERE Chave IN (31, 32)") << 8;
-        QTest::newRow("a 7") << 3 << QByteArray("UPDATE Analise SET Valor = 7 WHERE Chave = 41") << 7;
-        QTest::newRow("a negative score") << 3 << QByteArray("UPDATE Analise SET Valor = -3 WHERE Chave = 42") << 0;
-        QTest::newRow("Null passed over") << 4
+        QTest::newRow("8 8") << 2
+                             << QByteArray("UPDATE Analise SET Valor = 8 WHERE Chave IN (31, 32)")
+                             << 8;
+        QTest::newRow("a 7") << 3 << QByteArray("UPDATE Analise SET Valor = 7 WHERE Chave = 41")
+                             << 7;
+        QTest::newRow("a negative score")
+            << 3 << QByteArray("UPDATE Analise SET Valor = -3 WHERE Chave = 42") << 0;
+        QTest::newRow("Null passed over")
+            << 4
             << QByteArray("UPDATE Analise SET Valor = NULL WHERE Chave = 51; "
-                          "UPDATE Analise SET Valor = 5 WHERE Chave = 53") << 5;
-        QTest::newRow("all Null") << 13 << QByteArray("UPDATE Analise SET Valor = NULL WHERE Chave > 160") << 0;
-        QTest::newRow("half to even, down") << 8 << QByteArray("UPDATE Analise SET Valor = 2.5 WHERE Chave = 91") << 2;
-        QTest::newRow("half to even, up") << 8 << QByteArray("UPDATE Analise SET Valor = 3.5 WHERE Chave = 91") << 4;
-        QTest::newRow("a small fraction") << 8 << QByteArray("UPDATE Analise SET Valor = 0.4 WHERE Chave = 91") << 0;
-        QTest::newRow("text passed over") << 8 << QByteArray("UPDATE Analise SET Valor = 'x' WHERE Chave = 91") << 0;
-        QTest::newRow("last row of the longest run") << 11
-            << QByteArray("UPDATE Analise SET Valor = 3 WHERE Chave = 143") << 3;
-        QTest::newRow("rows after the run ignored") << 10
-            << QByteArray("UPDATE Analise SET Valor = 10 WHERE Chave IN (110, 131)") << 0;
-        QTest::newRow("screening code ignored") << 14
-            << QByteArray("UPDATE Analise SET Valor = 2 WHERE Chave = 14") << 0;
+                          "UPDATE Analise SET Valor = 5 WHERE Chave = 53")
+            << 5;
+        QTest::newRow("all Null") << 13
+                                  << QByteArray("UPDATE Analise SET Valor = NULL WHERE Chave > 160")
+                                  << 0;
+        QTest::newRow("half to even, down")
+            << 8 << QByteArray("UPDATE Analise SET Valor = 2.5 WHERE Chave = 91") << 2;
+        QTest::newRow("half to even, up")
+            << 8 << QByteArray("UPDATE Analise SET Valor = 3.5 WHERE Chave = 91") << 4;
+        QTest::newRow("a small fraction")
+            << 8 << QByteArray("UPDATE Analise SET Valor = 0.4 WHERE Chave = 91") << 0;
+        QTest::newRow("text passed over")
+            << 8 << QByteArray("UPDATE Analise SET Valor = 'x' WHERE Chave = 91") << 0;
+        QTest::newRow("last row of the longest run")
+            << 11 << QByteArray("UPDATE Analise SET Valor = 3 WHERE Chave = 143") << 3;
+        QTest::newRow("rows after the run ignored")
+            << 10 << QByteArray("UPDATE Analise SET Valor = 10 WHERE Chave IN (110, 131)") << 0;
+        QTest::newRow("screening code ignored")
+            << 14 << QByteArray("UPDATE Analise SET Valor = 2 WHERE Chave = 14") << 0;
     }
 
     void gradeIsTheLargestScoreOfTheRun()
@@ -104,11 +117,16 @@ private Q_SLOTS:
         QTest::addColumn<uint>("colour");
         QTest::addColumn<QString>("insalubridadeStart");
         QTest::addColumn<QString>("periculosidadeStart");
-        QTest::newRow("10") << 10 << 255u << QStringLiteral("Muito Grave - Alta") << QStringLiteral("Muito Grave  - Alta");
-        QTest::newRow("8") << 8 << 65535u << QStringLiteral("Grave - Gravidade  para") << QStringLiteral("Grave  - Gravidade");
-        QTest::newRow("5") << 5 << 16776960u << QStringLiteral("De Atenção - Baixo") << QStringLiteral("De Atenção - Baixo");
-        QTest::newRow("3") << 3 << 16776960u << QStringLiteral("De Atenção - Baixo") << QStringLiteral("De Atenção - Baixo");
-        QTest::newRow("0") << 0 << 65280u << QStringLiteral("Sem Risco - Não") << QStringLiteral("Sem Risco - Não");
+        QTest::newRow("10") << 10 << 255u << QStringLiteral("Muito Grave - Alta")
+                            << QStringLiteral("Muito Grave  - Alta");
+        QTest::newRow("8") << 8 << 65535u << QStringLiteral("Grave - Gravidade  para")
+                           << QStringLiteral("Grave  - Gravidade");
+        QTest::newRow("5") << 5 << 16776960u << QStringLiteral("De Atenção - Baixo")
+                           << QStringLiteral("De Atenção - Baixo");
+        QTest::newRow("3") << 3 << 16776960u << QStringLiteral("De Atenção - Baixo")
+                           << QStringLiteral("De Atenção - Baixo");
+        QTest::newRow("0") << 0 << 65280u << QStringLiteral("Sem Risco - Não")
+                           << QStringLiteral("Sem Risco - Não");
         QTest::newRow("7") << 7 << 0u << QString() << QString();
         QTest::newRow("-3") << -3 << 0u << QString() << QString();
     }

@@ -100,9 +100,10 @@ private Q_SLOTS:
         case Damage::PlainSqlite: {
             QFile::remove(path);
             QProcess shell;
-            shell.start(QStringLiteral("sqlite3"),
-                        {path, QStringLiteral("CREATE TABLE Analise (Chave INTEGER PRIMARY KEY, "
-                                              "Valor SMALLINT); INSERT INTO Analise VALUES (1, 0);")});
+            shell.start(
+                QStringLiteral("sqlite3"),
+                {path, QStringLiteral("CREATE TABLE Analise (Chave INTEGER PRIMARY KEY, "
+                                      "Valor SMALLINT); INSERT INTO Analise VALUES (1, 0);")});
             QVERIFY(shell.waitForFinished());
             QCOMPARE(shell.exitCode(), 0);
             break;
@@ -117,8 +118,9 @@ private Q_SLOTS:
         bytes = testing::fileBytes(path);
 
         if (damage == Damage::ReadOnly || damage == Damage::Unreadable) {
-            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                  QFile::ReadOther | QFile::ExeOther);
+            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ExeOwner | QFile::ReadOther |
+                                                  QFile::ExeOther);
             QFile::setPermissions(path, damage == Damage::ReadOnly
                                             ? QFile::ReadOwner | QFile::ReadOther
                                             : QFileDevice::Permissions());

@@ -8,10 +8,10 @@
 #include "support/ModalDriver.h"
 #include "support/TestFiles.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QAbstractButton>
 #include <QTest>
 
 using testing::AssessmentFixture;
@@ -30,7 +30,10 @@ struct FakePage final : results::ReportPage {
     QString printer;
     int *ended;
     bool failing;
-    FakePage(QString name, int *endCount, bool fail) : printer(std::move(name)), ended(endCount), failing(fail) {}
+    FakePage(QString name, int *endCount, bool fail)
+        : printer(std::move(name)), ended(endCount), failing(fail)
+    {
+    }
     void SetOrientation(results::PageOrientation) override {}
     void DrawBox(int, int, int, int) override {}
     void PaintPicture(const QString &, int, int, int, int) override {}
@@ -99,17 +102,22 @@ private Q_SLOTS:
         QVERIFY(window.Form_Load());
         QCOMPARE(window.windowTitle(), QStringLiteral("Resultados"));
         QCOMPARE(window.size(), QSize(984, 562));
-        QCOMPARE(window.findChild<QGroupBox *>(QStringLiteral("Frame1"))->title(), QStringLiteral("Insalubridade: "));
-        QCOMPARE(window.findChild<QGroupBox *>(QStringLiteral("Frame2"))->title(), QStringLiteral("Periculosidade: "));
+        QCOMPARE(window.findChild<QGroupBox *>(QStringLiteral("Frame1"))->title(),
+                 QStringLiteral("Insalubridade: "));
+        QCOMPARE(window.findChild<QGroupBox *>(QStringLiteral("Frame2"))->title(),
+                 QStringLiteral("Periculosidade: "));
         for (const auto &h : catalogue::hazards()) {
             auto *label = window.findChild<QLabel *>(QStringLiteral("Label%1").arg(h.number));
             QCOMPARE(label->text(), QString::fromUtf8(h.question));
             QVERIFY(label->alignment() & Qt::AlignRight);
             QVERIFY(resultBox(window, h.number));
         }
-        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label15a"))->text(), QStringLiteral("Impressora:"));
-        QCOMPARE(window.findChild<QAbstractButton *>(QStringLiteral("cmdPrinter"))->text(), QStringLiteral("&Imprimir"));
-        QCOMPARE(window.findChild<QAbstractButton *>(QStringLiteral("cmdSair"))->text(), QStringLiteral("&Salvar e Sair"));
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label15a"))->text(),
+                 QStringLiteral("Impressora:"));
+        QCOMPARE(window.findChild<QAbstractButton *>(QStringLiteral("cmdPrinter"))->text(),
+                 QStringLiteral("&Imprimir"));
+        QCOMPARE(window.findChild<QAbstractButton *>(QStringLiteral("cmdSair"))->text(),
+                 QStringLiteral("&Salvar e Sair"));
         QVERIFY(!window.findChild<QWidget *>(QStringLiteral("Picture1"))->isVisibleTo(&window));
         QVERIFY(!window.findChild<QWidget *>(QStringLiteral("Picture2"))->isVisibleTo(&window));
         window.show();
@@ -144,12 +152,20 @@ private Q_SLOTS:
         results::frmResultados window(f.database(), printers_, current, {});
         QVERIFY(window.Form_Load());
         const QColor normal = QApplication::palette().color(QPalette::Button);
-        struct Expected { int hazard; QString text; QColor colour; };
+        struct Expected {
+            int hazard;
+            QString text;
+            QColor colour;
+        };
         const Expected expected[] = {
-            {1, QStringLiteral("10"), QColor(255, 0, 0)},    {2, QStringLiteral("8"), QColor(255, 255, 0)},
-            {3, QStringLiteral("7"), normal},                {4, QStringLiteral("3"), QColor(0, 255, 255)},
-            {5, QStringLiteral("5"), QColor(0, 255, 255)},   {6, QStringLiteral("0"), QColor(0, 255, 0)},
-            {14, QStringLiteral("0"), QColor(0, 255, 0)},    {15, QStringLiteral("10"), QColor(255, 0, 0)},
+            {1, QStringLiteral("10"), QColor(255, 0, 0)},
+            {2, QStringLiteral("8"), QColor(255, 255, 0)},
+            {3, QStringLiteral("7"), normal},
+            {4, QStringLiteral("3"), QColor(0, 255, 255)},
+            {5, QStringLiteral("5"), QColor(0, 255, 255)},
+            {6, QStringLiteral("0"), QColor(0, 255, 0)},
+            {14, QStringLiteral("0"), QColor(0, 255, 0)},
+            {15, QStringLiteral("10"), QColor(255, 0, 0)},
         };
         for (const Expected &e : expected) {
             QCOMPARE(resultBox(window, e.hazard)->text(), e.text);
@@ -157,7 +173,8 @@ private Q_SLOTS:
         }
         // Leaving writes nothing: the file is byte for byte as it was.
         window.show();
-        QTest::mouseClick(window.findChild<QAbstractButton *>(QStringLiteral("cmdSair")), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QAbstractButton *>(QStringLiteral("cmdSair")),
+                          Qt::LeftButton);
         QVERIFY(!window.isVisible());
         QCOMPARE(testing::fileBytes(f.filePath()), before);
     }
@@ -167,11 +184,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("wanted");
         QTest::addColumn<QString>("chosen");
         QTest::newRow("exact") << QStringLiteral("Jato") << QStringLiteral("Jato");
-        QTest::newRow("second of a shared prefix picks the first") << QStringLiteral("laser-escritorio-2")
-                                                                   << QStringLiteral("Laser-Escritorio");
-        QTest::newRow("other case, anything after eight") << QStringLiteral("LASER-ESxyz")
-                                                           << QStringLiteral("Laser-Escritorio");
-        QTest::newRow("short name compared whole") << QStringLiteral("pdf") << QStringLiteral("PDF");
+        QTest::newRow("second of a shared prefix picks the first")
+            << QStringLiteral("laser-escritorio-2") << QStringLiteral("Laser-Escritorio");
+        QTest::newRow("other case, anything after eight")
+            << QStringLiteral("LASER-ESxyz") << QStringLiteral("Laser-Escritorio");
+        QTest::newRow("short name compared whole")
+            << QStringLiteral("pdf") << QStringLiteral("PDF");
         QTest::newRow("short name needs the whole name") << QStringLiteral("PD") << QString();
         QTest::newRow("longer than a short name") << QStringLiteral("PDF2") << QString();
         QTest::newRow("empty") << QString() << QString();
@@ -194,10 +212,12 @@ private Q_SLOTS:
         PrintLog log;
         results::frmResultados window(f.database(), printers_, current, log.factory());
         QVERIFY(window.Form_Load());
-        window.findChild<QComboBox *>(QStringLiteral("Combo1"))->setEditText(QStringLiteral("Nenhuma"));
+        window.findChild<QComboBox *>(QStringLiteral("Combo1"))
+            ->setEditText(QStringLiteral("Nenhuma"));
         window.show();
         testing::MessageBoxAnswerer message;
-        QTest::mouseClick(window.findChild<QAbstractButton *>(QStringLiteral("cmdPrinter")), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QAbstractButton *>(QStringLiteral("cmdPrinter")),
+                          Qt::LeftButton);
         QVERIFY(message.shown);
         QCOMPARE(message.icon, QMessageBox::Critical);
         QCOMPARE(message.title, QStringLiteral("Verifique."));
@@ -215,7 +235,8 @@ private Q_SLOTS:
         {
             results::frmResultados window(f.database(), printers_, current, log.factory());
             QVERIFY(window.Form_Load());
-            window.findChild<QComboBox *>(QStringLiteral("Combo1"))->setEditText(QStringLiteral("laser-escritorio-2"));
+            window.findChild<QComboBox *>(QStringLiteral("Combo1"))
+                ->setEditText(QStringLiteral("laser-escritorio-2"));
             window.show();
             testing::MessageBoxAnswerer message;
             auto *print = window.findChild<QAbstractButton *>(QStringLiteral("cmdPrinter"));
@@ -223,7 +244,8 @@ private Q_SLOTS:
             QTest::mouseClick(print, Qt::LeftButton);
             QVERIFY(!message.shown);
         }
-        QCOMPARE(log.printers, QStringList({QStringLiteral("Laser-Escritorio"), QStringLiteral("Laser-Escritorio")}));
+        QCOMPARE(log.printers, QStringList({QStringLiteral("Laser-Escritorio"),
+                                            QStringLiteral("Laser-Escritorio")}));
         QCOMPARE(log.ended, 2);
         results::frmResultados reopened(f.database(), printers_, current, log.factory());
         QVERIFY(reopened.Form_Load());
@@ -241,7 +263,8 @@ private Q_SLOTS:
         QVERIFY(window.Form_Load());
         window.show();
         testing::MessageBoxAnswerer message;
-        QTest::mouseClick(window.findChild<QAbstractButton *>(QStringLiteral("cmdPrinter")), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QAbstractButton *>(QStringLiteral("cmdPrinter")),
+                          Qt::LeftButton);
         QCOMPARE(log.ended, 1);
         QVERIFY(message.shown);
         QCOMPARE(message.icon, QMessageBox::Critical);
@@ -251,7 +274,8 @@ private Q_SLOTS:
     void missingRunRowIsReported()
     {
         AssessmentFixture f;
-        f.exec("DELETE FROM Analise WHERE Chave = 104; UPDATE Analise SET Valor = 10 WHERE Chave = 111");
+        f.exec("DELETE FROM Analise WHERE Chave = 104; UPDATE Analise SET Valor = 10 WHERE Chave = "
+               "111");
         results::CurrentPrinter current;
         testing::MessageBoxAnswerer message;
         results::frmResultados window(f.database(), printers_, current, {});

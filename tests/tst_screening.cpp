@@ -48,7 +48,9 @@ struct OpenerLog {
                     if (whileOpen)
                         whileOpen(hazard);
                 },
-                [this](QWidget *) { ++results; }};
+                [this](QWidget *) {
+                    ++results;
+                }};
     }
 };
 
@@ -306,11 +308,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("help");
         QTest::newRow("11") << 11 << QStringLiteral("Explosivos, inflamáveis líquidos ou Gasosos")
-                            << QStringLiteral("As atividades de fabricação, utilização, importação, "
-                                              "exportação, tráfego e comércio de explosivos devem "
-                                              "obedecer ao disposto na legislação específica, em "
-                                              "especial ao Regulamento para Fiscalização de "
-                                              "Produtos Controlados (R-105) do Exército Brasileiro.");
+                            << QStringLiteral(
+                                   "As atividades de fabricação, utilização, importação, "
+                                   "exportação, tráfego e comércio de explosivos devem "
+                                   "obedecer ao disposto na legislação específica, em "
+                                   "especial ao Regulamento para Fiscalização de "
+                                   "Produtos Controlados (R-105) do Exército Brasileiro.");
         QTest::newRow("2") << 2 << QStringLiteral("Calor")
                            << QStringLiteral("Fontes emissoras de calor (Fornos, Forjas, ou outros "
                                              "equipamentos)  que contribuem para aumentar a "
@@ -361,7 +364,8 @@ private Q_SLOTS:
     void missingScreeningRowIsReportedAndLeftUnanswered()
     {
         AssessmentFixture f;
-        f.exec("UPDATE Analise SET Valor = 2 WHERE Chave <= 15; DELETE FROM Analise WHERE Chave = 5");
+        f.exec(
+            "UPDATE Analise SET Valor = 2 WHERE Chave <= 15; DELETE FROM Analise WHERE Chave = 5");
         f.exec("UPDATE Analise SET Valor = 3 WHERE Chave > 15");
         testing::MessageBoxAnswerer message;
         screening::frmAnalise form(f.database(), {});
@@ -387,7 +391,8 @@ private Q_SLOTS:
     void missingRunRowIsReportedAndNothingWritten()
     {
         AssessmentFixture f;
-        f.exec("UPDATE Analise SET Valor = 10 WHERE Chave > 15; DELETE FROM Analise WHERE Chave = 143");
+        f.exec("UPDATE Analise SET Valor = 10 WHERE Chave > 15; DELETE FROM Analise WHERE Chave = "
+               "143");
         const auto before = f.answers();
         screening::frmAnalise form(f.database(), {});
         QVERIFY(form.Form_Load());

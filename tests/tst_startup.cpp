@@ -13,16 +13,15 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QLockFile>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
-
 
 namespace {
 
@@ -75,7 +74,8 @@ private Q_SLOTS:
 
     void errorBoxTextIsFourLinesWithoutTrailingBreak()
     {
-        const QString text = app::Menu::openingErrorText({14, QStringLiteral("unable to open database file")});
+        const QString text =
+            app::Menu::openingErrorText({14, QStringLiteral("unable to open database file")});
         QCOMPARE(text, QStringLiteral("Ocorreu um erro na Abertura de Arquivos.\r\n"
                                       "Como referência, anote o seguinte número: \r\n"
                                       "Número de Erro => 14\r\n"
@@ -92,7 +92,8 @@ private Q_SLOTS:
         QVERIFY(message.shown);
         QCOMPARE(message.icon, QMessageBox::Critical);
         QCOMPARE(message.title, QStringLiteral("Erro"));
-        QCOMPARE(message.text, app::Menu::openingErrorText({14, QStringLiteral("unable to open database file")}));
+        QCOMPARE(message.text,
+                 app::Menu::openingErrorText({14, QStringLiteral("unable to open database file")}));
         QVERIFY(!state.BancoDados);
         QVERIFY(!QFile::exists(store::databasePath(dir.path())));
     }
@@ -175,7 +176,8 @@ private Q_SLOTS:
             items << action->objectName() + QLatin1Char('=') + action->text();
         QCOMPARE(items, QStringList({QStringLiteral("mnuCompactar=&Compactar Banco de Dados"),
                                      QStringLiteral("mnuSuporte=&Suporte")}));
-        for (const char *name : {"mnuCadastro", "mnuAnalise", "mnuCompactar", "mnuSuporte", "mnuSair"})
+        for (const char *name :
+             {"mnuCadastro", "mnuAnalise", "mnuCompactar", "mnuSuporte", "mnuSair"})
             QVERIFY2(menu.findChild<QAction *>(QString::fromLatin1(name)), name);
         QVERIFY(!menu.findChild<QAction *>(QStringLiteral("mnuCompactar"))->isEnabled());
 
@@ -217,10 +219,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("leaveBy");
         QTest::addColumn<QStringList>("windows");
-        QTest::newRow("Questionário") << QStringLiteral("cmdMenu")
-                                      << QStringList({QStringLiteral("frmCadastro"), QStringLiteral("frmAnalise")});
+        QTest::newRow("Questionário")
+            << QStringLiteral("cmdMenu")
+            << QStringList({QStringLiteral("frmCadastro"), QStringLiteral("frmAnalise")});
         QTest::newRow("close box") << QString() << QStringList({QStringLiteral("frmCadastro")});
-        QTest::newRow("Salvar e Voltar") << QStringLiteral("cmdSair") << QStringList({QStringLiteral("frmCadastro")});
+        QTest::newRow("Salvar e Voltar")
+            << QStringLiteral("cmdSair") << QStringList({QStringLiteral("frmCadastro")});
     }
 
     void cadastroHandsOverToTheScreeningForm()
@@ -243,7 +247,8 @@ private Q_SLOTS:
                 if (leaveBy.isEmpty()) {
                     window->close();
                 } else {
-                    window->findChild<QLineEdit *>(QStringLiteral("txtNome"))->setText(QStringLiteral("ACME"));
+                    window->findChild<QLineEdit *>(QStringLiteral("txtNome"))
+                        ->setText(QStringLiteral("ACME"));
                     QTest::mouseClick(window->findChild<QPushButton *>(leaveBy), Qt::LeftButton);
                 }
             } else {
@@ -266,7 +271,8 @@ private Q_SLOTS:
         QString opened;
         testing::ModalWatcher watcher([&](QWidget *window) {
             opened = window->objectName();
-            QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("cmdVOLTAR")), Qt::LeftButton);
+            QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("cmdVOLTAR")),
+                              Qt::LeftButton);
         });
         menu.findChild<QAction *>(QStringLiteral("mnuSuporte"))->trigger();
         QCOMPARE(opened, QStringLiteral("frmInformacoes"));

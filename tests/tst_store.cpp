@@ -42,10 +42,7 @@ private Q_SLOTS:
         QCOMPARE(f.company(), QVariantList({QVariant(), QVariant(), QVariant()}));
     }
 
-    void linkedEngineIsSqlCipher()
-    {
-        QVERIFY(!store::cipherVersion().isEmpty());
-    }
+    void linkedEngineIsSqlCipher() { QVERIFY(!store::cipherVersion().isEmpty()); }
 
     void cursorStartsOnFirstRowAndWalksInKeyOrder()
     {
@@ -166,8 +163,10 @@ private Q_SLOTS:
         QVERIFY(c->Edit());
         QCOMPARE(bool(c->SetField(u"Valor", value)), accepted);
         QVERIFY(c->Update());
-        QCOMPARE(f.answer(3), accepted ? (value.isNull() ? QVariant() : QVariant::fromValue<qlonglong>(value.toLongLong()))
-                                      : QVariant::fromValue<qlonglong>(7));
+        QCOMPARE(f.answer(3),
+                 accepted ? (value.isNull() ? QVariant()
+                                            : QVariant::fromValue<qlonglong>(value.toLongLong()))
+                          : QVariant::fromValue<qlonglong>(7));
     }
 
     void misuseIsReportedNotWritten()
@@ -258,8 +257,9 @@ private Q_SLOTS:
         f.exec("UPDATE Analise SET Valor = 3");
         const auto before = f.answers();
         auto c = f.cursor();
-        const std::optional<qint16> values[] = {std::nullopt, 10, std::nullopt, std::nullopt, 8,
-                                                std::nullopt, std::nullopt, std::nullopt};
+        const std::optional<qint16> values[] = {std::nullopt, 10,          std::nullopt,
+                                                std::nullopt, 8,           std::nullopt,
+                                                std::nullopt, std::nullopt};
         QVERIFY(store::writeRun(*c, 21, values));
         auto expected = withValues(before, 22, 1, 10);
         expected = withValues(expected, 25, 1, 8);
@@ -295,7 +295,8 @@ private Q_SLOTS:
         QVERIFY(store::clearAll(*c));
         for (const QVariant &value : f.answers())
             QCOMPARE(value, QVariant::fromValue<qlonglong>(0));
-        QCOMPARE(f.company(), QVariantList({QVariant(), QStringLiteral("ACME"), QStringLiteral("Metal")}));
+        QCOMPARE(f.company(),
+                 QVariantList({QVariant(), QStringLiteral("ACME"), QStringLiteral("Metal")}));
     }
 
     // A missing key is reported by every walk, and no row at all is written:
@@ -304,12 +305,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("deleteSql");
         QTest::addColumn<int>("walk");
-        QTest::newRow("run row inside (25)") << QByteArray("DELETE FROM Analise WHERE Chave = 25") << 0;
+        QTest::newRow("run row inside (25)")
+            << QByteArray("DELETE FROM Analise WHERE Chave = 25") << 0;
         QTest::newRow("run base (131)") << QByteArray("DELETE FROM Analise WHERE Chave = 131") << 0;
         QTest::newRow("run end (28)") << QByteArray("DELETE FROM Analise WHERE Chave = 28") << 0;
-        QTest::newRow("screening row (7)") << QByteArray("DELETE FROM Analise WHERE Chave = 7") << 1;
+        QTest::newRow("screening row (7)")
+            << QByteArray("DELETE FROM Analise WHERE Chave = 7") << 1;
         QTest::newRow("key below 1") << QByteArray("INSERT INTO Analise VALUES (0, 0)") << 1;
-        QTest::newRow("reading a run (143)") << QByteArray("DELETE FROM Analise WHERE Chave = 143") << 2;
+        QTest::newRow("reading a run (143)")
+            << QByteArray("DELETE FROM Analise WHERE Chave = 143") << 2;
     }
 
     void walksRefuseMissingKeys()
@@ -369,18 +373,19 @@ private Q_SLOTS:
         QProcess shell;
         const QString keyCommand =
             QStringLiteral("PRAGMA key='%1'").arg(QString::fromUtf8(testing::testPassword()));
-        shell.start(QStringLiteral("sqlcipher"),
-                    {QStringLiteral("-cmd"), keyCommand, path,
-                     QStringLiteral("SELECT count(*) FROM Analise")});
+        shell.start(QStringLiteral("sqlcipher"), {QStringLiteral("-cmd"), keyCommand, path,
+                                                  QStringLiteral("SELECT count(*) FROM Analise")});
         QVERIFY(shell.waitForFinished());
         QCOMPARE(shell.exitCode(), 0);
         QCOMPARE(shell.readAllStandardOutput().trimmed(), QByteArray("82"));
 
-        shell.start(QStringLiteral("sqlcipher"), {path, QStringLiteral("SELECT count(*) FROM Analise")});
+        shell.start(QStringLiteral("sqlcipher"),
+                    {path, QStringLiteral("SELECT count(*) FROM Analise")});
         QVERIFY(shell.waitForFinished());
         QVERIFY(shell.exitCode() != 0);
 
-        shell.start(QStringLiteral("sqlite3"), {path, QStringLiteral("SELECT count(*) FROM sqlite_master")});
+        shell.start(QStringLiteral("sqlite3"),
+                    {path, QStringLiteral("SELECT count(*) FROM sqlite_master")});
         QVERIFY(shell.waitForFinished());
         QCOMPARE(shell.exitCode(), 26);
         QVERIFY(!testing::fileBytes(path).contains("Analise"));

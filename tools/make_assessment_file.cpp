@@ -23,7 +23,8 @@ int main(int argc, char *argv[])
         return 0; // the user's file stays as it is
 
     const std::vector<int> keys = catalogue::answerKeys();
-    const store::Status created = store::createAssessmentFile(path, store::databasePassword(), keys);
+    const store::Status created =
+        store::createAssessmentFile(path, store::databasePassword(), keys);
     if (!created) {
         err << "cannot write " << path << ": " << created.error().description << '\n';
         return 1;

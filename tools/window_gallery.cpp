@@ -19,11 +19,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QScreen>
-#include <QThread>
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 namespace {
 
@@ -78,10 +78,12 @@ int main(int argc, char *argv[])
     save(screeningForm, output);
 
     for (const auto &topic : catalogue::helpTopics()) {
-        screening::HelpDialog dialog(topic.hazard, screeningForm.questionLabel(topic.hazard)->text());
+        screening::HelpDialog dialog(topic.hazard,
+                                     screeningForm.questionLabel(topic.hazard)->text());
         save(dialog, output);
     }
-    results::frmResultados resultsWindow(state.BancoDados, state.printers, state.currentPrinter, {});
+    results::frmResultados resultsWindow(state.BancoDados, state.printers, state.currentPrinter,
+                                         {});
     resultsWindow.Form_Load();
     save(resultsWindow, output);
 
@@ -91,7 +93,8 @@ int main(int argc, char *argv[])
     for (const auto &h : catalogue::hazards())
         content.questions[static_cast<size_t>(h.number - 1)] = QString::fromUtf8(h.question);
     content.date = QDate::currentDate();
-    auto page = results::PrinterPage::toPdfFile(QDir(output).filePath(QStringLiteral("report.pdf")));
+    auto page =
+        results::PrinterPage::toPdfFile(QDir(output).filePath(QStringLiteral("report.pdf")));
     if (!results::PrintReport(*page, content))
         return 1;
 

@@ -13,8 +13,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     if (argc != 2)
         return 2;
-    auto opened = store::Database::OpenDatabase(QString::fromLocal8Bit(argv[1]),
-                                                store::databasePassword());
+    auto opened =
+        store::Database::OpenDatabase(QString::fromLocal8Bit(argv[1]), store::databasePassword());
     if (!opened)
         return 1;
     sqlite3 *db = opened.value()->handle();
