@@ -86,7 +86,16 @@ Status TableCursor::MoveNext()
 {
     if (!key_)
         return noCurrentRow();
-    return moveTo(selectNext_, key_);
+    const qint64 from = *key_;
+    if (Status moved = moveTo(selectNext_, key_); !moved)
+        return moved;
+    // Rows out of key order (a damage this engine's integrity check does not
+    // see) could hand back a key that is not larger: stop rather than circle.
+    if (key_ && *key_ <= from) {
+        key_.reset();
+        return Error{SQLITE_CORRUPT, QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT))};
+    }
+    return {};
 }
 
 Status TableCursor::Seek(QStringView comparison, qint16 key)

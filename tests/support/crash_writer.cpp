@@ -1,0 +1,173 @@
+// The writing side of the crash test: opens an assessment file and stores
+// answers through the program's own walks, one write after another, until it is
+// killed. Usage: quvera_crash_writer FILE SEED
+//
+// It prints "ready" once the file is open, then for every write
+//   begin <what> <key>=<value> <key>=<value> ...
+// listing the rows the write stores, in the order it stores them, and "end"
+// when the write has returned. Each line goes out in one write(2) of less than
+// PIPE_BUF bytes, so a kill leaves every line in the pipe whole or not at all.
+#include "screening/AnswerKeys.h"
+#include "screening/HazardCatalogue.h"
+#include "store/AnswerWalks.h"
+#include "store/Database.h"
+#include "store/DatabaseLocation.h"
+#include "store/TableCursor.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+void say(std::string line)
+{
+    line += '\n';
+    const ssize_t written = ::write(STDOUT_FILENO, line.data(), line.size());
+    if (written != static_cast<ssize_t>(line.size()))
+        std::_Exit(3);
+}
+
+[[noreturn]] void fail(const char *what, const store::Error &error)
+{
+    std::fprintf(stderr, "%s failed: %d %s\n", what, error.code,
+                 error.description.toUtf8().constData());
+    std::exit(1);
+}
+
+using Values = std::vector<std::optional<qint16>>;
+
+class Writer {
+public:
+    Writer(store::TableCursor &cursor, unsigned seed) : cursor_(cursor), random_(seed) {}
+
+    // One write, chosen at random: a questionnaire saved, a questionnaire reset
+    // by "Não", the screening answers saved, or every answer cleared.
+    void writeOne()
+    {
+        const int choice = pick(0, 99);
+        if (choice < 55)
+            saveQuestionnaire();
+        else if (choice < 75)
+            resetQuestionnaire();
+        else if (choice < 95)
+            saveScreening();
+        else
+            clearEverything();
+    }
+
+private:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    // Mostly a new number; now and then an empty value, which keeps its row.
+    Values values(int count)
+    {
+        Values result;
+        for (int i = 0; i < count; ++i) {
+            if (pick(0, 5) == 0)
+                result.emplace_back();
+            else
+                result.emplace_back(static_cast<qint16>(pick(-32768, 32767)));
+        }
+        return result;
+    }
+
+    static std::string announce(const char *what, int firstKey, const Values &values)
+    {
+        std::string line = std::string("begin ") + what;
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (values[i])
+                line += ' ' + std::to_string(firstKey + static_cast<int>(i)) + '=' +
+                        std::to_string(*values[i]);
+        }
+        return line;
+    }
+
+    const catalogue::Hazard &anyHazard()
+    {
+        return catalogue::hazard(pick(1, catalogue::kHazardCount));
+    }
+
+    void saveQuestionnaire()
+    {
+        const catalogue::Hazard &h = anyHazard();
+        const Values scores = values(h.rowCount);
+        say(announce("run", h.baseKey, scores));
+        if (store::Status s = store::writeRun(cursor_, h.baseKey, scores); !s)
+            fail("writeRun", s.error());
+        say("end");
+    }
+
+    void resetQuestionnaire()
+    {
+        const catalogue::Hazard &h = anyHazard();
+        say(announce("reset", h.baseKey, Values(static_cast<size_t>(h.rowCount), qint16{0})));
+        if (store::Status s = store::resetRun(cursor_, h.baseKey, h.rowCount); !s)
+            fail("resetRun", s.error());
+        say("end");
+    }
+
+    void saveScreening()
+    {
+        const Values codes = values(catalogue::kScreeningKeyCount);
+        say(announce("first", 1, codes));
+        if (store::Status s = store::writeFirstRows(cursor_, codes); !s)
+            fail("writeFirstRows", s.error());
+        say("end");
+    }
+
+    void clearEverything()
+    {
+        std::string line = "begin clear";
+        for (int key : catalogue::answerKeys())
+            line += ' ' + std::to_string(key) + "=0";
+        say(line);
+        if (store::Status s = store::clearAll(cursor_); !s)
+            fail("clearAll", s.error());
+        say("end");
+    }
+
+    store::TableCursor &cursor_;
+    std::mt19937 random_;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: quvera_crash_writer FILE SEED\n");
+        return 2;
+    }
+    auto opened =
+        store::Database::OpenDatabase(QString::fromLocal8Bit(argv[1]), store::databasePassword());
+    if (!opened)
+        fail("OpenDatabase", opened.error());
+    auto cursor = opened.value()->OpenRecordset(u"Analise");
+    if (!cursor)
+        fail("OpenRecordset", cursor.error());
+    if (store::Status s = (*cursor)->SetIndex(u"PrimaryKey"); !s)
+        fail("SetIndex", s.error());
+
+    // Ends with the test that started it, should the test die first.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() == 1)
+        return 4;
+
+    Writer writer(**cursor, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
+    say("ready");
+    for (int i = 0; i < 100000; ++i)
+        writer.writeOne();
+    return 0;
+}

@@ -1,0 +1,305 @@
+// Start-up with a damaged, foreign, protected or locked assessment file: the
+// program does not crash, shows the "Erro" box with the engine's number and
+// description, goes on without a database, and leaves the folder exactly as it
+// found it: the file byte for byte, and no file added. What the store answers
+// for each kind of file on its own is tested in tst_openfile; this is the same
+// kind of file met by the whole start-up.
+#include "app/Menu.h"
+#include "app/Program.h"
+#include "store/Database.h"
+#include "store/DatabaseLocation.h"
+#include "store/sqlcipher.h"
+#include "support/ModalDriver.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+enum class Damage {
+    Truncated0,
+    Truncated100,
+    Truncated1024,
+    Truncated2048,
+    LastPageCut,
+    FlippedSalt,
+    FlippedHeader,
+    FlippedDataPage,
+    FlippedPageCheck,
+    PlainSqlite,
+    WrongPassword,
+    Folder,
+    Unreadable,
+    ReadOnly,
+    Locked,
+};
+
+constexpr qsizetype kPageSize = 1024;
+
+// What start-up did, as far as a user sees it; 0 when it did what it must.
+enum Failure {
+    Passed = 0,
+    Ended,            // Form_Load ended the program
+    NoBox,            // no message box came
+    NotTheErrorBox,   // another title or icon
+    OtherText,        // not the opening error text with the engine's number
+    NoDescription,    // the engine's description is empty
+    OtherDescription, // another description than the engine's
+    DatabaseKept,     // BancoDados is set although the file was refused
+};
+
+const char *failureText(int failure)
+{
+    switch (failure) {
+    case Passed:
+        return "passed";
+    case Ended:
+        return "Form_Load ended the program";
+    case NoBox:
+        return "no message box was shown";
+    case NotTheErrorBox:
+        return "the box is not the \"Erro\" box";
+    case OtherText:
+        return "the box's text is not the opening error text with the expected number";
+    case NoDescription:
+        return "the box gives no description of the engine's error";
+    case OtherDescription:
+        return "the box gives another description than the engine's";
+    case DatabaseKept:
+        return "the program kept a database after the error";
+    default:
+        return "the unprivileged start-up could not be run";
+    }
+}
+
+// Starts the program's main window on `folder` and answers the box it shows.
+int startUp(const QString &folder, int code, const QString &says)
+{
+    app::ProgramState state{folder, {}, 0};
+    app::Menu menu(state);
+    testing::MessageBoxAnswerer message;
+    if (!menu.Form_Load())
+        return Ended;
+    if (!message.shown)
+        return NoBox;
+    if (message.title != QStringLiteral("Erro") || message.icon != QMessageBox::Critical)
+        return NotTheErrorBox;
+    if (state.BancoDados)
+        return DatabaseKept;
+    const QString withoutDescription = app::Menu::openingErrorText({code, QString()});
+    if (!message.text.startsWith(withoutDescription)) {
+        qWarning("the box says: %s", qPrintable(message.text));
+        return OtherText;
+    }
+    const QString description = message.text.mid(withoutDescription.size());
+    if (description.trimmed().isEmpty())
+        return NoDescription;
+    if (!description.startsWith(says)) {
+        qWarning("the engine's description: %s", qPrintable(description));
+        return OtherDescription;
+    }
+    return Passed;
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void flip(QByteArray &bytes, qsizetype at)
+{
+    bytes[at] = static_cast<char>(bytes.at(at) ^ 0x10);
+}
+
+// Sets the password setting for the life of the guard, then restores it.
+class PasswordSetting {
+public:
+    explicit PasswordSetting(const QByteArray &password)
+        : wasSet_(qEnvironmentVariableIsSet(store::kPasswordVariable)),
+          before_(qgetenv(store::kPasswordVariable))
+    {
+        qputenv(store::kPasswordVariable, password);
+    }
+    ~PasswordSetting()
+    {
+        if (wasSet_)
+            qputenv(store::kPasswordVariable, before_);
+        else
+            qunsetenv(store::kPasswordVariable);
+    }
+    PasswordSetting(const PasswordSetting &) = delete;
+    PasswordSetting &operator=(const PasswordSetting &) = delete;
+
+private:
+    bool wasSet_;
+    QByteArray before_;
+};
+
+} // namespace
+
+class DamagedStartTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { app::usePortugueseLocale(); }
+
+    void startUpReportsTheFileAndLeavesItAlone_data()
+    {
+        QTest::addColumn<Damage>("damage");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("says");
+        const QString notADatabase = QStringLiteral("file is encrypted or is not a database");
+        const QString malformed = QStringLiteral("database disk image is malformed");
+        QTest::newRow("cut to 0 bytes")
+            << Damage::Truncated0 << SQLITE_ERROR << QStringLiteral("no such table: Analise");
+        QTest::newRow("cut to 100 bytes") << Damage::Truncated100 << SQLITE_NOTADB << notADatabase;
+        QTest::newRow("cut to 1024 bytes") << Damage::Truncated1024 << SQLITE_CORRUPT << malformed;
+        QTest::newRow("cut to 2048 bytes") << Damage::Truncated2048 << SQLITE_CORRUPT << malformed;
+        QTest::newRow("last page cut in half")
+            << Damage::LastPageCut << SQLITE_CORRUPT << malformed;
+        QTest::newRow("flipped byte of the salt")
+            << Damage::FlippedSalt << SQLITE_NOTADB << notADatabase;
+        QTest::newRow("flipped byte of the header")
+            << Damage::FlippedHeader << SQLITE_NOTADB << notADatabase;
+        QTest::newRow("flipped byte of the last data page")
+            << Damage::FlippedDataPage << SQLITE_CORRUPT << malformed;
+        QTest::newRow("flipped byte of a page's check code")
+            << Damage::FlippedPageCheck << SQLITE_CORRUPT << malformed;
+        QTest::newRow("plain SQLite file") << Damage::PlainSqlite << SQLITE_NOTADB << notADatabase;
+        QTest::newRow("wrong password") << Damage::WrongPassword << SQLITE_NOTADB << notADatabase;
+        QTest::newRow("folder of that name")
+            << Damage::Folder << SQLITE_CANTOPEN << QStringLiteral("unable to open database file");
+        QTest::newRow("no read permission") << Damage::Unreadable << SQLITE_CANTOPEN
+                                            << QStringLiteral("unable to open database file");
+        QTest::newRow("no write permission")
+            << Damage::ReadOnly << SQLITE_READONLY
+            << QStringLiteral("attempt to write a readonly database");
+        QTest::newRow("locked by another process")
+            << Damage::Locked << SQLITE_BUSY << QStringLiteral("database is locked");
+    }
+
+    void startUpReportsTheFileAndLeavesItAlone()
+    {
+        QFETCH(Damage, damage);
+        QFETCH(int, code);
+        QFETCH(QString, says);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = store::databasePath(dir.path());
+        if (damage == Damage::Folder) {
+            QVERIFY(QDir().mkdir(path));
+        } else if (damage == Damage::PlainSqlite) {
+            QProcess shell;
+            shell.start(QStringLiteral("sqlite3"),
+                        {path, QStringLiteral(
+                                   "CREATE TABLE Analise (Chave INTEGER NOT NULL PRIMARY KEY, "
+                                   "Valor SMALLINT); INSERT INTO Analise VALUES (1, 0); "
+                                   "CREATE TABLE Parametro (Codigo INTEGER NOT NULL PRIMARY KEY, "
+                                   "Data TEXT, nome TEXT, Ramo TEXT);")});
+            QVERIFY(shell.waitForFinished());
+            QCOMPARE(shell.exitCode(), 0);
+        } else {
+            testing::makeAssessmentFile(path);
+        }
+
+        QByteArray bytes = testing::fileBytes(path);
+        switch (damage) {
+        case Damage::Truncated0:
+            writeBytes(path, {});
+            break;
+        case Damage::Truncated100:
+            writeBytes(path, bytes.left(100));
+            break;
+        case Damage::Truncated1024:
+            writeBytes(path, bytes.left(kPageSize));
+            break;
+        case Damage::Truncated2048:
+            writeBytes(path, bytes.left(2 * kPageSize));
+            break;
+        case Damage::LastPageCut:
+            writeBytes(path, bytes.left(bytes.size() - kPageSize / 2));
+            break;
+        case Damage::FlippedSalt:
+            flip(bytes, 5);
+            writeBytes(path, bytes);
+            break;
+        case Damage::FlippedHeader:
+            flip(bytes, 40);
+            writeBytes(path, bytes);
+            break;
+        case Damage::FlippedDataPage:
+            flip(bytes, bytes.size() - kPageSize + 100);
+            writeBytes(path, bytes);
+            break;
+        case Damage::FlippedPageCheck:
+            // The last bytes of every page hold its IV and HMAC.
+            flip(bytes, 2 * kPageSize - 30);
+            writeBytes(path, bytes);
+            break;
+        default:
+            break;
+        }
+        QVERIFY(QFileInfo::exists(path));
+        const QByteArray before = testing::fileBytes(path);
+        const QStringList listing = entries(dir.path());
+
+        int failure = Passed;
+        if (damage == Damage::Unreadable || damage == Damage::ReadOnly) {
+            // Root may read and write anything: the start-up runs as nobody,
+            // in a folder where it could add files, so that none appearing
+            // means something.
+            QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                          QFile::ExeOwner | QFile::ReadOther |
+                                                          QFile::WriteOther | QFile::ExeOther));
+            QVERIFY(QFile::setPermissions(path, damage == Damage::ReadOnly
+                                                    ? QFile::ReadOwner | QFile::ReadOther
+                                                    : QFileDevice::Permissions()));
+            failure = testing::runUnprivileged([&] { return startUp(dir.path(), code, says); });
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        } else if (damage == Damage::Locked) {
+            QProcess holder;
+            holder.start(QStringLiteral(QUVERA_LOCK_HOLDER), {path});
+            QVERIFY(holder.waitForStarted());
+            QVERIFY(holder.waitForReadyRead(10000));
+            QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+            const QStringList whileHeld = entries(dir.path());
+            failure = startUp(dir.path(), code, says);
+            QCOMPARE(entries(dir.path()), whileHeld);
+            holder.closeWriteChannel();
+            QVERIFY(holder.waitForFinished());
+            QCOMPARE(holder.exitCode(), 0);
+        } else if (damage == Damage::WrongPassword) {
+            PasswordSetting wrong(QByteArrayLiteral("Vlek2975"));
+            failure = startUp(dir.path(), code, says);
+        } else {
+            failure = startUp(dir.path(), code, says);
+        }
+        QVERIFY2(failure == Passed, failureText(failure));
+
+        QCOMPARE(testing::fileBytes(path), before);
+        QCOMPARE(entries(dir.path()), listing);
+        if (damage == Damage::Folder) {
+            QVERIFY(QFileInfo(path).isDir());
+            QVERIFY(entries(path).isEmpty());
+        }
+    }
+};
+
+QTEST_MAIN(DamagedStartTest)
+#include "tst_damaged_start.moc"

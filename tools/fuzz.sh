@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang's libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer) in build/fuzz and runs each for a bounded time,
+# starting from seeds made afresh from a delivered assessment file.
+# Usage: tools/fuzz.sh [seconds per target]   (60 by default)
+# An input that breaks a promise is kept in build/fuzz/artifacts/; copy it into
+# fuzz/regressions/open or fuzz/regressions/pages and tst_fuzz_replay replays it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+build=build/fuzz
+
+tools/install-deps.sh
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+    -DQUVERA_FUZZ=ON -DQUVERA_BUILD_TESTS=OFF -DQUVERA_WERROR=ON >/dev/null
+cmake --build "$build" --target quvera_fuzz_open quvera_fuzz_pages quvera-fuzz-seeds \
+    quvera-make-assessment-file
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+"$build/tools/quvera-make-assessment-file" "$work/QuveraData.mdb"
+"$build/fuzz/quvera-fuzz-seeds" "$work/QuveraData.mdb" "$work/open" "$work/pages"
+mkdir -p "$build/artifacts"
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+passed=0
+failed=0
+for target in open pages; do
+    corpora=("$work/$target")
+    if [ -d "fuzz/regressions/$target" ]; then
+        corpora+=("fuzz/regressions/$target")
+    fi
+    log="$build/quvera_fuzz_$target.log"
+    started=$SECONDS
+    if ! "$build/fuzz/quvera_fuzz_$target" -max_total_time="$seconds" -max_len=8192 -timeout=30 \
+        -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
+        "${corpora[@]}" >"$log" 2>&1; then
+        failed=$((failed + 1))
+        echo "quvera_fuzz_$target: an input broke a promise or crashed; see $log and $build/artifacts/"
+        grep -E '^(broken:|==[0-9]+==ERROR|SUMMARY)' "$log" | head -20 || true
+    else
+        passed=$((passed + 1))
+    fi
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    corpus=$(find "$work/$target" -type f | wc -l)
+    echo "quvera_fuzz_$target: ${runs:-?} executions in $((SECONDS - started)) s, corpus $corpus inputs"
+done
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
