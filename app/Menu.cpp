@@ -11,10 +11,15 @@
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
-#include <QSvgWidget>
+#include <QSvgRenderer>
+
+#include <future>
 
 namespace app {
 
@@ -25,6 +30,51 @@ QAction *namedAction(QWidget *owner, const QString &name, const QString &text)
     auto *action = new QAction(text, owner);
     action->setObjectName(name);
     return action;
+}
+
+// A fixed picture, drawn from its SVG file into a pixmap at the screen's pixel
+// ratio, so that each paint is a copy. Drawn on its first paint, or ahead of
+// it by prepare(): at start-up, while the database opens.
+class Picture final : public QWidget {
+public:
+    Picture(const QString &file, const QString &name, const QRect &geometry, QWidget *parent)
+        : QWidget(parent), file_(file)
+    {
+        setObjectName(name);
+        setGeometry(geometry);
+    }
+
+    // Draws the pixmap unless it already fits the widget's size and pixel ratio.
+    void prepare()
+    {
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * ratio).toSize();
+        if (!pixmap_.isNull() && pixmap_.size() == pixels && pixmap_.devicePixelRatio() == ratio)
+            return;
+        QPixmap pixmap(pixels);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        QSvgRenderer(file_).render(&painter);
+        painter.end();
+        pixmap_ = pixmap;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        prepare();
+        QPainter(this).drawPixmap(0, 0, pixmap_);
+    }
+
+private:
+    QString file_;
+    QPixmap pixmap_;
+};
+
+QIcon programIcon()
+{
+    return QIcon(QStringLiteral(":/icon.svg"));
 }
 
 QLabel *statusPanel(const QString &text, const QString &name)
@@ -38,11 +88,16 @@ QLabel *statusPanel(const QString &text, const QString &name)
 } // namespace
 
 Menu::Menu(ProgramState &state, QWidget *parent)
-    : QMainWindow(parent), state_(state), instance_(state.programFolder)
+    : Menu(state, std::make_unique<SingleInstance>(state.programFolder), parent)
+{
+}
+
+Menu::Menu(ProgramState &state, std::unique_ptr<SingleInstance> instance, QWidget *parent)
+    : QMainWindow(parent), state_(state), instance_(std::move(instance))
 {
     setObjectName(QStringLiteral("Menu"));
     setWindowTitle(QStringLiteral("Software Quvera"));
-    setWindowIcon(QIcon(QStringLiteral(":/icon.svg")));
+    setWindowIcon(programIcon());
     buildWindow();
     buildMenus();
 }
@@ -61,18 +116,16 @@ void Menu::buildWindow()
     strip->setGeometry(0, 0, 10, 304);
     strip->setStyleSheet(QStringLiteral("background-color: #000080;"));
 
-    auto *logo = new QSvgWidget(QStringLiteral(":/logo.svg"), client);
-    logo->setObjectName(QStringLiteral("Image1"));
-    logo->setGeometry(22, 8, 575, 288);
+    new Picture(QStringLiteral(":/logo.svg"), QStringLiteral("Image1"), QRect(22, 8, 575, 288),
+                client);
 
     auto *title = new QLabel(QStringLiteral("Lumbrana"), client);
     title->setObjectName(QStringLiteral("Label1"));
     title->setFont(ui::verdana(20, true));
     title->setGeometry(34, 14, 240, 40);
 
-    auto *second = new QSvgWidget(QStringLiteral(":/picture2.svg"), client);
-    second->setObjectName(QStringLiteral("Image2"));
-    second->setGeometry(517, 216, 80, 80);
+    new Picture(QStringLiteral(":/picture2.svg"), QStringLiteral("Image2"), QRect(517, 216, 80, 80),
+                client);
 
     setCentralWidget(client);
 
@@ -96,7 +149,8 @@ void Menu::buildMenus()
     // drawn for.
     bar->setNativeMenuBar(false);
 
-    QAction *cadastro = namedAction(this, QStringLiteral("mnuCadastro"), QStringLiteral("&Cadastro"));
+    QAction *cadastro =
+        namedAction(this, QStringLiteral("mnuCadastro"), QStringLiteral("&Cadastro"));
     QAction *analise =
         namedAction(this, QStringLiteral("mnuAnalise"), QStringLiteral("&Questionário"));
     auto *util = new QMenu(QStringLiteral("&Informações"), this);
@@ -125,18 +179,58 @@ void Menu::buildMenus()
 
 bool Menu::Form_Load()
 {
-    if (!instance_.tryAcquire()) {
-        ui::showWarning(nullptr, QStringLiteral("Programa Paralizado!"),
-                        QStringLiteral("Programa ativo pela segunda vez, será fechado!"));
+    if (!instance_->tryAcquire()) {
+        refuseSecondCopy();
         return false;
     }
-    auto opened = store::Database::OpenDatabase(store::databasePath(state_.programFolder),
-                                                store::databasePassword());
+    takeOpenedDatabase(store::Database::OpenDatabase(store::databasePath(state_.programFolder),
+                                                     store::databasePassword()));
+    return true;
+}
+
+std::unique_ptr<Menu> Menu::start(ProgramState &state)
+{
+    auto instance = std::make_unique<SingleInstance>(state.programFolder);
+    if (!instance->tryAcquire()) {
+        QApplication::setWindowIcon(programIcon());
+        refuseSecondCopy();
+        return nullptr;
+    }
+    // The connection is made on the worker and used here only once get() has
+    // handed it over, so no two threads ever use it at the same time.
+    std::future<store::Result<std::shared_ptr<store::Database>>> opening =
+        std::async(std::launch::async, [path = store::databasePath(state.programFolder),
+                                        password = store::databasePassword()] {
+            return store::Database::OpenDatabase(path, password);
+        });
+
+    QApplication::setWindowIcon(programIcon());
+    std::unique_ptr<Menu> menu(new Menu(state, std::move(instance), nullptr));
+    // What show() and the first paint would do first; done here, it too
+    // overlaps the opening.
+    menu->ensurePolished();
+    menu->layout()->activate();
+    for (QWidget *child : menu->findChildren<QWidget *>()) {
+        if (auto *picture = dynamic_cast<Picture *>(child))
+            picture->prepare();
+    }
+
+    menu->takeOpenedDatabase(opening.get());
+    return menu;
+}
+
+void Menu::refuseSecondCopy()
+{
+    ui::showWarning(nullptr, QStringLiteral("Programa Paralizado!"),
+                    QStringLiteral("Programa ativo pela segunda vez, será fechado!"));
+}
+
+void Menu::takeOpenedDatabase(store::Result<std::shared_ptr<store::Database>> opened)
+{
     if (opened)
         state_.BancoDados = std::move(opened).value();
     else
         ui::showError(nullptr, QStringLiteral("Erro"), openingErrorText(opened.error()));
-    return true;
 }
 
 QString Menu::openingErrorText(const store::Error &error)

@@ -2,6 +2,7 @@
 
 #include "app/ProgramState.h"
 #include "app/SingleInstance.h"
+#include "store/Result.h"
 
 #include <QMainWindow>
 
@@ -10,14 +11,14 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QSvgWidget;
 
 namespace screening {
 struct ScreeningOpeners;
 }
 namespace store {
+class Database;
 struct Error;
-}
+} // namespace store
 
 namespace app {
 
@@ -34,10 +35,23 @@ public:
     // a failure in the "Erro" box and going on without it.
     bool Form_Load();
 
+    // The same start-up as the program runs it, with the window built while
+    // the database opens: after the single-instance check the opening (the key
+    // derivation above all) runs on a worker thread while this thread sets the
+    // program's icon and builds and lays out the window. A failed opening is
+    // reported once both are done, so the "Erro" box still comes before the
+    // main window. Returns the window, not yet shown, or null for a second
+    // copy, which has shown its box and opened no database.
+    static std::unique_ptr<Menu> start(ProgramState &state);
+
     // The "Erro" box's text for a failed opening.
     static QString openingErrorText(const store::Error &error);
 
 private:
+    Menu(ProgramState &state, std::unique_ptr<SingleInstance> instance, QWidget *parent);
+
+    static void refuseSecondCopy();
+    void takeOpenedDatabase(store::Result<std::shared_ptr<store::Database>> opened);
     void buildWindow();
     void buildMenus();
     void mnuCadastro_Click();
@@ -47,7 +61,7 @@ private:
     screening::ScreeningOpeners screeningOpeners() const;
 
     ProgramState &state_;
-    SingleInstance instance_;
+    std::unique_ptr<SingleInstance> instance_;
 };
 
 } // namespace app

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QLocale>
 
+#include <memory>
+
 namespace app {
 
 void usePortugueseLocale()
@@ -16,13 +18,13 @@ void usePortugueseLocale()
 int runProgram(QApplication &application, const QString &programFolder)
 {
     usePortugueseLocale();
-    application.setWindowIcon(QIcon(QStringLiteral(":/icon.svg")));
     ProgramState state{programFolder, {}, 0};
-    Menu menu(state);
-    if (!menu.Form_Load())
+    // Sets the program's icon too, while the database opens.
+    const std::unique_ptr<Menu> menu = Menu::start(state);
+    if (!menu)
         return 0;
-    menu.show();
-    ui::centreOnScreen(&menu);
+    menu->show();
+    ui::centreOnScreen(menu.get());
     return application.exec();
 }
 

@@ -4,7 +4,8 @@
 #include <QPageSize>
 #include <QSvgRenderer>
 
-#include <cups/cups.h>
+#include <cups/ipp.h>
+#include <dlfcn.h>
 
 namespace results {
 
@@ -26,9 +27,18 @@ store::Error printError(const QString &description)
 // Qt's CUPS print engine hands the finished document to CUPS in QPainter::end()
 // and drops CUPS's answer, so a queue that refuses the job would look like a
 // success. CUPS keeps the status of the last request made on each thread.
+// The library is reached by name rather than linked: it is the copy Qt's print
+// plugin loads for the job, and start-up no longer loads it and the twenty
+// libraries it needs.
 bool cupsRefusedLastRequest()
 {
-    return cupsLastError() >= IPP_STATUS_ERROR_BAD_REQUEST;
+    using LastError = ipp_status_t (*)();
+    static const LastError lastError = [] {
+        void *library = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        return library != nullptr ? reinterpret_cast<LastError>(::dlsym(library, "cupsLastError"))
+                                  : nullptr;
+    }();
+    return lastError == nullptr || lastError() >= IPP_STATUS_ERROR_BAD_REQUEST;
 }
 
 } // namespace

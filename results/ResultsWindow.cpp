@@ -178,17 +178,21 @@ bool frmResultados::Form_Load()
     Combo1_->setEditText(current);
 
     store::Status firstFailure;
-    for (int n = 1; n <= catalogue::kHazardCount; ++n) {
-        auto grade = grading::GradeHazard(*cursor_, n);
-        if (!grade) {
-            // The box stays empty; the failure is told once below.
-            if (firstFailure)
-                firstFailure = grade.error();
-            continue;
+    {
+        // The fifteen runs are read under one lock of the file, not one per row.
+        const store::ReadTransaction reading(*database_);
+        for (int n = 1; n <= catalogue::kHazardCount; ++n) {
+            auto grade = grading::GradeHazard(*cursor_, n);
+            if (!grade) {
+                // The box stays empty; the failure is told once below.
+                if (firstFailure)
+                    firstFailure = grade.error();
+                continue;
+            }
+            CurrentHazard = static_cast<qint16>(n);
+            CurrentGrade = *grade;
+            ShowResult();
         }
-        CurrentHazard = static_cast<qint16>(n);
-        CurrentGrade = *grade;
-        ShowResult();
     }
     if (!firstFailure)
         ui::showStoreError(this, firstFailure.error());

@@ -174,6 +174,19 @@ Result<std::unique_ptr<TableCursor>> Database::OpenRecordset(QStringView table)
     return TableCursor::open(shared_from_this(), *schema);
 }
 
+ReadTransaction::ReadTransaction(Database &database)
+    : db_(database.handle()),
+      begun_(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+{
+}
+
+ReadTransaction::~ReadTransaction()
+{
+    // Ends a transaction that only read: nothing to store, nothing to lose.
+    if (begun_)
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 Status createAssessmentFile(const QString &path, const QByteArray &password,
                             std::span<const int> answerKeys)
 {

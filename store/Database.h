@@ -42,6 +42,22 @@ private:
     QString path_;
 };
 
+// One read transaction while it lives: the file is locked and checked once for
+// all the rows read meanwhile, rather than once for every row. Only around
+// reading: an Update made while one is held would be stored for good only
+// when it ends.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Database &database);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+private:
+    sqlite3 *db_;
+    bool begun_;
+};
+
 // Writes a new assessment file at `path`: every key in `answerKeys` as a row of
 // Analise with Valor 0, and one company record with Null fields. Refuses to
 // touch an existing file: the new file appears whole, or not at all.

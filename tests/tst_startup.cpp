@@ -111,6 +111,38 @@ private Q_SLOTS:
         QVERIFY(state.BancoDados);
     }
 
+    // The program's own start-up: the window is built while the file opens,
+    // and a failed opening is told before the window is shown.
+    void startReportsAFailedOpeningBeforeTheWindowShows()
+    {
+        QTemporaryDir dir;
+        app::ProgramState state{dir.path(), {}, 0};
+        testing::MessageBoxAnswerer message;
+        const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+        QVERIFY(menu);
+        QVERIFY(!menu->isVisible());
+        QVERIFY(message.shown);
+        QCOMPARE(message.title, QStringLiteral("Erro"));
+        QCOMPARE(message.text,
+                 app::Menu::openingErrorText({14, QStringLiteral("unable to open database file")}));
+        QVERIFY(!state.BancoDados);
+        QVERIFY(!QFile::exists(store::databasePath(dir.path())));
+    }
+
+    void startOpensTheDeliveredFile()
+    {
+        QTemporaryDir dir;
+        testing::makeAssessmentFile(store::databasePath(dir.path()));
+        app::ProgramState state{dir.path(), {}, 0};
+        testing::MessageBoxAnswerer message;
+        const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+        QVERIFY(menu);
+        QTest::qWait(50);
+        QVERIFY(!message.shown);
+        QVERIFY(state.BancoDados);
+        QCOMPARE(menu->findChild<QWidget *>(QStringLiteral("Image1"))->size(), QSize(575, 288));
+    }
+
     // The first copy is the real program in a process of its own; this test
     // process is the second copy.
     void secondCopyIsRefusedAndFirstKeepsRunning()

@@ -15,7 +15,7 @@ packages=(
   # real X server for screenshots and end-to-end runs
   xvfb xauth x11-utils imagemagick
   # benchmarks, fuzzing, memory checks
-  libbenchmark-dev hyperfine clang libclang-rt-14-dev valgrind
+  libbenchmark-dev hyperfine time clang libclang-rt-14-dev valgrind
 )
 
 missing=()

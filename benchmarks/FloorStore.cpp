@@ -1,0 +1,78 @@
+#include "FloorStore.h"
+
+#define SQLITE_HAS_CODEC 1
+#include <cstdio>
+#include <cstdlib>
+#include <sqlite3.h>
+
+namespace floor_store {
+
+namespace {
+
+[[noreturn]] void fail(sqlite3 *db, const char *what)
+{
+    std::fprintf(stderr, "floor: %s: %s\n", what, db != nullptr ? sqlite3_errmsg(db) : "?");
+    std::exit(1);
+}
+
+void run(sqlite3 *db, const char *sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(db, sql);
+}
+
+} // namespace
+
+Connection::Connection(const std::string &path, const std::string &password)
+{
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
+        fail(db_, "open");
+    if (sqlite3_key(db_, password.data(), static_cast<int>(password.size())) != SQLITE_OK)
+        fail(db_, "key");
+    // The file's format, as the program pins it; the same as the library's
+    // defaults, so no work is added by naming it.
+    run(db_, "PRAGMA cipher_page_size = 1024; PRAGMA kdf_iter = 64000; "
+             "PRAGMA cipher_use_hmac = ON; PRAGMA synchronous = FULL");
+    // The schema read: derives the key and decrypts the first page.
+    run(db_, "SELECT count(*) FROM sqlite_master");
+}
+
+Connection::~Connection()
+{
+    sqlite3_finalize(update_);
+    sqlite3_finalize(select_);
+    sqlite3_close_v2(db_);
+}
+
+void Connection::writeValue(int key, int value)
+{
+    if (update_ == nullptr &&
+        sqlite3_prepare_v2(db_, "UPDATE Analise SET Valor = ?2 WHERE Chave = ?1", -1, &update_,
+                           nullptr) != SQLITE_OK)
+        fail(db_, "prepare update");
+    sqlite3_bind_int(update_, 1, key);
+    sqlite3_bind_int(update_, 2, value);
+    if (sqlite3_step(update_) != SQLITE_DONE)
+        fail(db_, "update");
+    sqlite3_reset(update_);
+}
+
+std::vector<std::pair<int, int>> Connection::readRange(int first, int last)
+{
+    if (select_ == nullptr &&
+        sqlite3_prepare_v2(db_,
+                           "SELECT Chave, Valor FROM Analise WHERE Chave BETWEEN ?1 AND ?2 "
+                           "ORDER BY Chave",
+                           -1, &select_, nullptr) != SQLITE_OK)
+        fail(db_, "prepare select");
+    sqlite3_bind_int(select_, 1, first);
+    sqlite3_bind_int(select_, 2, last);
+    std::vector<std::pair<int, int>> rows;
+    while (sqlite3_step(select_) == SQLITE_ROW)
+        rows.emplace_back(sqlite3_column_int(select_, 0), sqlite3_column_int(select_, 1));
+    sqlite3_reset(select_);
+    return rows;
+}
+
+} // namespace floor_store

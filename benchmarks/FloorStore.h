@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The least SQLCipher itself asks for what the program does with its file,
+// written straight against the engine: one keyed opening proven by a read of
+// the schema, single-row updates each committed on its own with the program's
+// durability, and one query over the answers. The floors are built on this.
+namespace floor_store {
+
+class Connection {
+public:
+    // Opens the file, keys it with the program's cipher settings and reads the
+    // schema; ends the process when that fails (a floor has no error path).
+    Connection(const std::string &path, const std::string &password);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // UPDATE of one Analise row, committed before it returns (synchronous=FULL,
+    // rollback journal), with the statement prepared once.
+    void writeValue(int key, int value);
+    // Valor of each row of Analise with a key from `first` to `last`, in key
+    // order, as (key, value); Null reads as 0.
+    std::vector<std::pair<int, int>> readRange(int first, int last);
+
+    sqlite3 *handle() const { return db_; }
+
+private:
+    sqlite3 *db_ = nullptr;
+    sqlite3_stmt *update_ = nullptr;
+    sqlite3_stmt *select_ = nullptr;
+};
+
+} // namespace floor_store

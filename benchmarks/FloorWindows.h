@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace floor_store {
+class Connection;
+}
+namespace results {
+struct ReportContent;
+}
+
+// The floors of the windows: for each window of the program, a dialog with
+// the same number and kinds of widgets, the same texts, fonts, pictures and
+// layout, built straight with Qt in the least costly way that looks the same
+// (colours through palettes), and reaching the file only through the raw
+// SQLCipher of floor_store. Only the program's plain data (texts, keys,
+// scores, band colours) is borrowed.
+namespace floors {
+
+// Floor (b): the screening form's fifteen questions, option frames, help and
+// command buttons. "Não" on question N stores 0 in every row of the hazard's
+// run, one committed row at a time, as the program must; without `resets`
+// it stores nothing, which shows what those writes cost.
+class ScreeningDialog final : public QDialog {
+public:
+    explicit ScreeningDialog(floor_store::Connection &store, bool resets = true,
+                             QWidget *parent = nullptr);
+
+    // Reads the fifteen stored answers in one query and sets the options,
+    // running "Não" for each one stored as such.
+    void load();
+
+private:
+    void chooseNao(int hazard);
+
+    floor_store::Connection &store_;
+    bool resets_;
+    std::array<QLabel *, 15> labels_{};
+    std::array<QRadioButton *, 15> sim_{};
+    std::array<QRadioButton *, 15> nao_{};
+};
+
+// A questionnaire window's floor: the hazard's questions with their option
+// frames in a grid, its pictures and footnotes, and the exit button, which
+// stores the chosen scores one committed row at a time.
+class QuestionnaireDialog final : public QDialog {
+public:
+    QuestionnaireDialog(floor_store::Connection &store, int hazard, QWidget *parent = nullptr);
+
+    // The first option of every question, as a user choosing them would.
+    void answerAll();
+    QPushButton *exitButton() const { return exit_; }
+
+private:
+    struct Row {
+        QRadioButton *first = nullptr;
+        std::vector<std::pair<QRadioButton *, int>> scored;
+    };
+    void storeChoices();
+
+    floor_store::Connection &store_;
+    int baseKey_;
+    std::vector<Row> rows_;
+    QPushButton *exit_ = nullptr;
+};
+
+// The results window's floor: the question captions and result boxes of the
+// fifteen hazards, the buttons, the printer list; the grades come from one
+// query over the stored scores.
+class ResultsDialog final : public QDialog {
+public:
+    explicit ResultsDialog(floor_store::Connection &store, QWidget *parent = nullptr);
+    void load();
+
+private:
+    floor_store::Connection &store_;
+    std::array<QLabel *, 15> boxes_{};
+    QComboBox *printers_ = nullptr;
+};
+
+// Floor (c): the report's texts, rectangles and pictures, the same number of
+// each with the same fonts and places, drawn with one QPainter on a PDF
+// writer: two A4 pages, landscape then portrait.
+class ReportDrawing {
+public:
+    explicit ReportDrawing(const results::ReportContent &content);
+    void writePdf(const QString &path) const;
+    int textCount() const;
+    int boxCount() const;
+    int pictureCount() const;
+
+private:
+    struct Text {
+        int page;
+        int x;
+        int y;
+        QString text;
+        QString font;
+        double size;
+        bool bold;
+    };
+    struct Box {
+        int page;
+        int x1, y1, x2, y2;
+    };
+    struct Picture {
+        int page;
+        QString file;
+        int left, top, width, height;
+    };
+    std::vector<Text> texts_;
+    std::vector<Box> boxes_;
+    std::vector<Picture> pictures_;
+};
+
+} // namespace floors

@@ -1,0 +1,275 @@
+// The program's windows and report against their floors, in one process with
+// Google Benchmark: `quvera-bench-windows [--benchmark_...]`, headless
+// (QT_QPA_PLATFORM=offscreen). Each window figure is one opening, from the
+// window's construction through its loading to its first paint, then its
+// close; the report figure is one two-page PDF. Every figure has its own
+// fresh assessment file. Names are "program:FIGURE" and "floor:FIGURE".
+#include "BenchFiles.h"
+#include "FloorStore.h"
+#include "FloorWindows.h"
+#include "Painting.h"
+#include "app/Program.h"
+#include "questionnaires/QuestionnaireData.h"
+#include "questionnaires/QuestionnaireForm.h"
+#include "results/PrinterPage.h"
+#include "results/Printers.h"
+#include "results/Report.h"
+#include "results/ResultsWindow.h"
+#include "screening/HazardCatalogue.h"
+#include "screening/ScreeningForm.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr qint16 kNao = 2;
+
+// Deletions a closed window posted are part of closing it.
+void finishClosing()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Every row of every hazard's run holds the score of its question's "Sim".
+void storeSimScores(floor_store::Connection &raw)
+{
+    for (const auto &data : questionnaires::questionnaires()) {
+        const int base = catalogue::hazard(data.hazard).baseKey;
+        for (size_t q = 0; q < data.questions.size(); ++q)
+            raw.writeValue(base + static_cast<int>(q), data.questions[q].simScore);
+    }
+}
+
+void storeScreeningAnswers(floor_store::Connection &raw, qint16 code)
+{
+    for (int key = 1; key <= catalogue::kScreeningKeyCount; ++key)
+        raw.writeValue(key, code);
+}
+
+results::ReportContent reportContent()
+{
+    results::ReportContent content;
+    for (const auto &h : catalogue::hazards()) {
+        const auto i = static_cast<size_t>(h.number - 1);
+        content.grades[i] = h.number % 2 == 0 ? 10 : 3;
+        content.questions[i] = QString::fromUtf8(h.question);
+    }
+    content.insalubridadeGrade = 10;
+    content.periculosidadeGrade = 10;
+    content.date = QDate(2019, 6, 20);
+    return content;
+}
+
+template <typename Benchmark>
+void add(const std::string &name, Benchmark &&body)
+{
+    benchmark::RegisterBenchmark(name.c_str(), std::forward<Benchmark>(body))
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+// ---------------------------------------------------------------- screening
+
+void registerScreening(const std::string &figure, qint16 storedCode)
+{
+    add("program:" + figure, [storedCode](benchmark::State &state) {
+        bench::AssessmentFile file;
+        if (storedCode != 0)
+            storeScreeningAnswers(file.raw(), storedCode);
+        const auto database = file.database();
+        for (auto _ : state) {
+            screening::frmAnalise form(database, {});
+            if (!form.Form_Load())
+                bench::fail(QStringLiteral("screening form not loaded"));
+            bench::showPainted(form);
+            form.close();
+            finishClosing();
+        }
+    });
+    const auto floor = [storedCode](benchmark::State &state, bool resets) {
+        bench::AssessmentFile file;
+        if (storedCode != 0)
+            storeScreeningAnswers(file.raw(), storedCode);
+        floor_store::Connection &raw = file.raw();
+        for (auto _ : state) {
+            floors::ScreeningDialog dialog(raw, resets);
+            dialog.load();
+            bench::showPainted(dialog);
+            dialog.close();
+            finishClosing();
+        }
+    };
+    add("floor:" + figure, [floor](benchmark::State &state) { floor(state, true); });
+    if (storedCode == kNao)
+        add("floor:" + figure.substr(0, figure.rfind("-stored")) + "-no-writes",
+            [floor](benchmark::State &state) { floor(state, false); });
+}
+
+// ----------------------------------------------------------- questionnaires
+
+void registerQuestionnaire(int hazard)
+{
+    const std::string figure =
+        "questionnaire." + std::string(hazard < 10 ? "0" : "") + std::to_string(hazard);
+    add("program:" + figure, [hazard](benchmark::State &state) {
+        bench::AssessmentFile file;
+        const auto database = file.database();
+        const int questions =
+            static_cast<int>(questionnaires::questionnaire(hazard).questions.size());
+        for (auto _ : state) {
+            questionnaires::QuestionnaireForm form(database, hazard);
+            if (!form.Form_Load())
+                bench::fail(QStringLiteral("questionnaire %1 not loaded").arg(hazard));
+            bench::showPainted(form);
+            for (int q = 1; q <= questions; ++q)
+                form.findChild<QRadioButton *>(QStringLiteral("opt%1S").arg(q))->click();
+            form.findChild<QPushButton *>(QStringLiteral("cmdSair"))->click();
+            if (form.result() != QDialog::Accepted)
+                bench::fail(QStringLiteral("questionnaire %1 not stored").arg(hazard));
+            finishClosing();
+        }
+    });
+    add("floor:" + figure, [hazard](benchmark::State &state) {
+        bench::AssessmentFile file;
+        floor_store::Connection &raw = file.raw();
+        for (auto _ : state) {
+            floors::QuestionnaireDialog dialog(raw, hazard);
+            bench::showPainted(dialog);
+            dialog.answerAll();
+            dialog.exitButton()->click();
+            finishClosing();
+        }
+    });
+}
+
+// ------------------------------------------------------------------ results
+
+void registerResults()
+{
+    add("program:results", [](benchmark::State &state) {
+        bench::AssessmentFile file;
+        storeSimScores(file.raw());
+        const auto database = file.database();
+        const results::SystemPrinters printers;
+        results::CurrentPrinter currentPrinter;
+        for (auto _ : state) {
+            results::frmResultados window(database, printers, currentPrinter, {});
+            if (!window.Form_Load())
+                bench::fail(QStringLiteral("results window not loaded"));
+            bench::showPainted(window);
+            window.close();
+            finishClosing();
+        }
+    });
+    add("floor:results", [](benchmark::State &state) {
+        bench::AssessmentFile file;
+        storeSimScores(file.raw());
+        floor_store::Connection &raw = file.raw();
+        for (auto _ : state) {
+            floors::ResultsDialog dialog(raw);
+            dialog.load();
+            bench::showPainted(dialog);
+            dialog.close();
+            finishClosing();
+        }
+    });
+}
+
+// ------------------------------------------------------------------- report
+
+void registerReport()
+{
+    add("program:report", [](benchmark::State &state) {
+        bench::AssessmentFile folder;
+        const QString pdf = folder.folder() + QStringLiteral("/report.pdf");
+        const results::ReportContent content = reportContent();
+        for (auto _ : state) {
+            const auto page = results::PrinterPage::toPdfFile(pdf);
+            if (!results::PrintReport(*page, content))
+                bench::fail(QStringLiteral("report not written"));
+        }
+    });
+    add("floor:report", [](benchmark::State &state) {
+        bench::AssessmentFile folder;
+        const QString pdf = folder.folder() + QStringLiteral("/report.pdf");
+        const floors::ReportDrawing drawing(reportContent());
+        for (auto _ : state)
+            drawing.writePdf(pdf);
+    });
+}
+
+// Opens every window and writes the report once, program and floor alike,
+// so that what a process does only once (loading plugins, fonts and icon
+// engines) is in no figure.
+void warmUp()
+{
+    bench::AssessmentFile file;
+    const auto database = file.database();
+    {
+        screening::frmAnalise form(database, {});
+        form.Form_Load();
+        bench::showPainted(form);
+    }
+    {
+        floors::ScreeningDialog dialog(file.raw());
+        dialog.load();
+        bench::showPainted(dialog);
+    }
+    for (int hazard = 1; hazard <= catalogue::kHazardCount; ++hazard) {
+        questionnaires::QuestionnaireForm form(database, hazard);
+        form.Form_Load();
+        bench::showPainted(form);
+        floors::QuestionnaireDialog dialog(file.raw(), hazard);
+        bench::showPainted(dialog);
+    }
+    const results::SystemPrinters printers;
+    results::CurrentPrinter currentPrinter;
+    {
+        results::frmResultados window(database, printers, currentPrinter, {});
+        window.Form_Load();
+        bench::showPainted(window);
+    }
+    {
+        floors::ResultsDialog dialog(file.raw());
+        dialog.load();
+        bench::showPainted(dialog);
+    }
+    const QString pdf = file.folder() + QStringLiteral("/report.pdf");
+    if (!results::PrintReport(*results::PrinterPage::toPdfFile(pdf), reportContent()))
+        bench::fail(QStringLiteral("report not written"));
+    floors::ReportDrawing(reportContent()).writePdf(pdf);
+    finishClosing();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    benchmark::Initialize(&argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    app::usePortugueseLocale();
+    bench::failOnMessageBoxes();
+
+    warmUp();
+    const floors::ReportDrawing drawing(reportContent());
+    std::printf("floor (c) draws %d texts, %d rectangles and %d pictures on two pages\n",
+                drawing.textCount(), drawing.boxCount(), drawing.pictureCount());
+    registerScreening("screening.nothing-stored", 0);
+    registerScreening("screening.15-nao-stored", kNao);
+    for (int hazard = 1; hazard <= catalogue::kHazardCount; ++hazard)
+        registerQuestionnaire(hazard);
+    registerResults();
+    registerReport();
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
