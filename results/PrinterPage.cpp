@@ -1,8 +1,9 @@
 #include "results/PrinterPage.h"
 
+#include "results/ReportPicture.h"
+
 #include <QFontMetricsF>
 #include <QPageSize>
-#include <QSvgRenderer>
 
 #include <cups/ipp.h>
 #include <dlfcn.h>
@@ -95,13 +96,13 @@ void PrinterPage::PaintPicture(const QString &picture, int left, int top, int wi
     if (!readyToDraw())
         return;
     // Drawn as vectors: a bitmap would reach the printer recompressed.
-    QSvgRenderer renderer(picture);
-    if (!renderer.isValid()) {
+    ReportPicture drawing(picture);
+    if (!drawing.isValid()) {
         qWarning("Picture %s cannot be drawn", qPrintable(picture));
         return;
     }
-    renderer.render(&painter_,
-                    QRectF(toDevice(left), toDevice(top), toDevice(width), toDevice(height)));
+    drawing.draw(painter_,
+                 QRectF(toDevice(left), toDevice(top), toDevice(width), toDevice(height)));
 }
 
 void PrinterPage::NewPage()

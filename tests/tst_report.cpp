@@ -98,8 +98,9 @@ QString runTool(const QString &program, const QStringList &arguments)
 struct Word {
     int page;
     QString text;
-    double left; // points from the page's left edge
-    double top;  // points from the page's top edge
+    double left;  // points from the page's left edge
+    double top;   // points from the page's top edge
+    double right; // points from the page's left edge
 };
 
 // The words of a PDF with their boxes, as `pdftotext -bbox` finds them.
@@ -108,18 +109,20 @@ QList<Word> pdfWords(const QString &pdf)
     const QString html =
         runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     static const QRegularExpression tag(
-        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\"[^>]*>"
+                       "([^<]*)</word>"));
     QList<Word> words;
     int page = 0;
     for (auto it = tag.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        if (match.captured(3).isNull()) {
+        if (match.captured(4).isNull()) {
             ++page;
             continue;
         }
-        QString text = match.captured(3);
+        QString text = match.captured(4);
         text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        words.append({page, text, match.captured(1).toDouble(), match.captured(2).toDouble()});
+        words.append({page, text, match.captured(1).toDouble(), match.captured(2).toDouble(),
+                      match.captured(3).toDouble()});
     }
     return words;
 }
@@ -465,6 +468,61 @@ private Q_SLOTS:
                                        .arg(wantedLeft)
                                        .arg(wantedTop)
                                        .arg(near.join(QStringLiteral(" ")))));
+    }
+
+    // The legal tables on page 2 are pictures whose texts stay texts in the
+    // document: readable, and at the place their picture gives them. Places in
+    // picture units: the NR-15 table is 624 x 663 units over 8000 x 8500
+    // twips from (2000, 1000), the NR-16 paragraph 627 x 91 units over
+    // 8000 x 1500 twips from (2000, 10000).
+    void pictureTextsStayTexts_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<double>("x"); // start, or centre when centred
+        QTest::addColumn<double>("baseline");
+        QTest::addColumn<bool>("centred");
+        QTest::addColumn<bool>("nr16");
+        QTest::newRow("NR-15 row text")
+            << QStringLiteral("Níveis") << 82.0 << 118.0 << false << false;
+        QTest::newRow("NR-15 italic")
+            << QStringLiteral("(Revogado)") << 82.0 << 226.0 << false << false;
+        QTest::newRow("NR-15 centred heading")
+            << QStringLiteral("Percentual") << 556.0 << 84.0 << true << false;
+        QTest::newRow("NR-16 last line")
+            << QStringLiteral("participação") << 16.0 << 72.0 << false << true;
+    }
+
+    void pictureTextsStayTexts()
+    {
+        if (popplerMissing_)
+            QSKIP("pdfinfo and pdftotext (poppler-utils) are needed to read the PDF");
+        QFETCH(QString, word);
+        QFETCH(double, x);
+        QFETCH(double, baseline);
+        QFETCH(bool, centred);
+        QFETCH(bool, nr16);
+        const QRectF twips =
+            nr16 ? QRectF(2000, 10000, 8000, 1500) : QRectF(2000, 1000, 8000, 8500);
+        const QSizeF units = nr16 ? QSizeF(627, 91) : QSizeF(624, 663);
+        const double wantedX = (twips.left() + x * twips.width() / units.width()) / kTwipsPerPoint;
+        const double baselinePt =
+            (twips.top() + baseline * twips.height() / units.height()) / kTwipsPerPoint;
+        static const QList<Word> words = pdfWords(pdf_);
+        QStringList seen;
+        for (const Word &w : words) {
+            if (w.page != 2 || w.text != word)
+                continue;
+            const double at = centred ? (w.left + w.right) / 2 : w.left;
+            seen.append(QStringLiteral("(%1, %2)").arg(at).arg(w.top));
+            // The word's top lies above its baseline by less than a line.
+            if (qAbs(at - wantedX) <= 2 && w.top < baselinePt && w.top > baselinePt - 12)
+                return;
+        }
+        QFAIL(qPrintable(QStringLiteral("%1 not at (%2, above %3) pt on page 2; found at %4")
+                             .arg(word)
+                             .arg(wantedX)
+                             .arg(baselinePt)
+                             .arg(seen.join(QStringLiteral(" ")))));
     }
 
     void refusedDocumentIsReported()
