@@ -5,12 +5,14 @@
 #include "results/GradeTables.h"
 #include "results/RecordingPage.h"
 #include "results/Report.h"
+#include "results/ReportPicture.h"
 #include "screening/HazardCatalogue.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,6 +24,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QSvgWidget>
 #include <QToolButton>
@@ -438,9 +441,25 @@ ReportDrawing::ReportDrawing(const results::ReportContent &content)
         texts_.push_back({t.page, t.x, t.y, t.text, t.fontName, t.fontSize, t.bold});
     for (const auto &b : recording.recording().boxes)
         boxes_.push_back({b.page, b.x1, b.y1, b.x2, b.y2});
-    for (const auto &p : recording.recording().pictures)
-        pictures_.push_back(
-            {p.page, p.picture, p.rect.left(), p.rect.top(), p.rect.width(), p.rect.height()});
+    for (const auto &p : recording.recording().pictures) {
+        QFile file(p.picture);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("picture %s cannot be read", qPrintable(p.picture));
+        static const QRegularExpression text(QStringLiteral("<text\\b[^>]*>[^<]*</text>"));
+        const QByteArray shapes = QString::fromUtf8(file.readAll()).remove(text).toUtf8();
+        std::vector<PictureText> texts;
+        const results::ReportPicture picture(p.picture);
+        for (const results::ReportPicture::Text &t : picture.texts()) {
+            QPointF baseline = t.anchor;
+            if (t.alignment != Qt::AlignLeft) {
+                const qreal width = QFontMetricsF(t.font).horizontalAdvance(t.text);
+                baseline.rx() -= t.alignment == Qt::AlignHCenter ? width / 2 : width;
+            }
+            texts.push_back({baseline, t.text, t.font, t.fill});
+        }
+        pictures_.push_back({p.page, shapes, QSvgRenderer(shapes).viewBoxF(), std::move(texts),
+                             p.rect.left(), p.rect.top(), p.rect.width(), p.rect.height()});
+    }
 }
 
 int ReportDrawing::textCount() const
@@ -456,6 +475,14 @@ int ReportDrawing::boxCount() const
 int ReportDrawing::pictureCount() const
 {
     return static_cast<int>(pictures_.size());
+}
+
+int ReportDrawing::pictureTextCount() const
+{
+    int count = 0;
+    for (const Picture &p : pictures_)
+        count += static_cast<int>(p.texts.size());
+    return count;
 }
 
 void ReportDrawing::writePdf(const QString &path) const
@@ -481,9 +508,20 @@ void ReportDrawing::writePdf(const QString &path) const
                 painter.drawRect(QRectF(QPointF(at(b.x1), at(b.y1)), QPointF(at(b.x2), at(b.y2))));
         }
         for (const Picture &p : pictures_) {
-            if (p.page == page)
-                QSvgRenderer(p.file).render(
-                    &painter, QRectF(at(p.left), at(p.top), at(p.width), at(p.height)));
+            if (p.page != page)
+                continue;
+            const QRectF target(at(p.left), at(p.top), at(p.width), at(p.height));
+            QSvgRenderer(p.shapes).render(&painter, target);
+            painter.save();
+            painter.translate(target.topLeft());
+            painter.scale(target.width() / p.viewBox.width(), target.height() / p.viewBox.height());
+            painter.translate(-p.viewBox.topLeft());
+            for (const PictureText &t : p.texts) {
+                painter.setFont(t.font);
+                painter.setPen(t.fill);
+                painter.drawText(t.baseline, t.text);
+            }
+            painter.restore();
         }
         for (const Text &t : texts_) {
             if (t.page != page)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QDialog>
+#include <QFont>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <array>
@@ -97,6 +101,7 @@ public:
     int textCount() const;
     int boxCount() const;
     int pictureCount() const;
+    int pictureTextCount() const;
 
 private:
     struct Text {
@@ -112,9 +117,20 @@ private:
         int page;
         int x1, y1, x2, y2;
     };
+    // A picture as the least drawing of it: its shapes through the SVG
+    // renderer, its texts with the painter (Qt's SVG renderer would draw them
+    // as glyph outlines), their places worked out beforehand.
+    struct PictureText {
+        QPointF baseline; // view box units
+        QString text;
+        QFont font;
+        QColor fill;
+    };
     struct Picture {
         int page;
-        QString file;
+        QByteArray shapes;
+        QRectF viewBox;
+        std::vector<PictureText> texts;
         int left, top, width, height;
     };
     std::vector<Text> texts_;

@@ -6,6 +6,8 @@
 // is filled and left, "Não" on the rest), the results window, the report to
 // a PDF in FOLDER, and the screening answers saved. Each window is shown and
 // painted; the modal loops are left out, the clicks call the same handlers.
+// With QUVERA_BENCH_STEPS=1 set, the maximum resident size so far is written
+// to standard error after each step.
 #include "BenchFiles.h"
 #include "Painting.h"
 #include "app/CompanyForm.h"
@@ -25,6 +27,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cstdio>
+#include <sys/resource.h>
+
 namespace {
 
 // The printer list as the results window sees it: one queue, which prints
@@ -34,6 +39,17 @@ public:
     QStringList printerNames() const override { return {QStringLiteral("PDF")}; }
     QString defaultPrinterName() const override { return QStringLiteral("PDF"); }
 };
+
+// The peak resident size so far, after `step`, when asked for.
+void noteStep(const char *step)
+{
+    static const bool wanted = qEnvironmentVariableIntValue("QUVERA_BENCH_STEPS") == 1;
+    if (!wanted)
+        return;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::fprintf(stderr, "%-22s %6.1f MB\n", step, static_cast<double>(usage.ru_maxrss) / 1024.0);
+}
 
 } // namespace
 
@@ -52,6 +68,7 @@ int main(int argc, char *argv[])
     if (!menu || !state.BancoDados)
         bench::fail(QStringLiteral("the program did not start with its database"));
     bench::showPainted(*menu);
+    noteStep("start-up");
 
     {
         app::frmCadastro company(state, menu.get());
@@ -66,6 +83,7 @@ int main(int argc, char *argv[])
         if (state.OpcaoCadastro != 1)
             bench::fail(QStringLiteral("company form not saved"));
     }
+    noteStep("company form");
 
     const PdfPrinter printers;
     screening::ScreeningOpeners openers;
@@ -74,6 +92,7 @@ int main(int argc, char *argv[])
         if (!form.Form_Load())
             bench::fail(QStringLiteral("questionnaire not loaded"));
         bench::showPainted(form);
+        noteStep("questionnaire shown");
         const auto questions = questionnaires::questionnaire(hazard).questions.size();
         for (size_t q = 1; q <= questions; ++q)
             form.findChild<QRadioButton *>(QStringLiteral("opt%1S").arg(q))->click();
@@ -89,7 +108,9 @@ int main(int argc, char *argv[])
         if (!window.Form_Load())
             bench::fail(QStringLiteral("results window not loaded"));
         bench::showPainted(window);
+        noteStep("results window shown");
         window.cmdPrinter_Click();
+        noteStep("report written");
         window.cmdSair_Click();
     };
     {
@@ -97,6 +118,7 @@ int main(int argc, char *argv[])
         if (!form.Form_Load())
             bench::fail(QStringLiteral("screening form not loaded"));
         bench::showPainted(form);
+        noteStep("screening form shown");
         form.simButton(1)->click();
         for (int hazard = 2; hazard <= catalogue::kHazardCount; ++hazard)
             form.naoButton(hazard)->click();
@@ -105,6 +127,7 @@ int main(int argc, char *argv[])
         if (form.result() != QDialog::Accepted)
             bench::fail(QStringLiteral("screening answers not saved"));
     }
+    noteStep("screening answers saved");
     if (QFileInfo(pdf).size() == 0)
         bench::fail(QStringLiteral("no report written"));
     return 0;

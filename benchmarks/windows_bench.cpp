@@ -260,8 +260,10 @@ int main(int argc, char *argv[])
 
     warmUp();
     const floors::ReportDrawing drawing(reportContent());
-    std::printf("floor (c) draws %d texts, %d rectangles and %d pictures on two pages\n",
-                drawing.textCount(), drawing.boxCount(), drawing.pictureCount());
+    std::printf("floor (c) draws %d texts, %d rectangles and %d pictures (with %d texts of their "
+                "own) on two pages\n",
+                drawing.textCount(), drawing.boxCount(), drawing.pictureCount(),
+                drawing.pictureTextCount());
     registerScreening("screening.nothing-stored", 0);
     registerScreening("screening.15-nao-stored", kNao);
     for (int hazard = 1; hazard <= catalogue::kHazardCount; ++hazard)
