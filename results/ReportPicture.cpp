@@ -17,6 +17,20 @@ QString svgNamespace()
     return QStringLiteral("http://www.w3.org/2000/svg");
 }
 
+// The root's attributes that leave the texts as they are; a picture whose
+// root carries others (a font or fill the texts would inherit) is left whole
+// to the SVG renderer.
+bool isPlainRootAttribute(QStringView name)
+{
+    static const QStringView known[] = {u"version", u"width", u"height", u"viewBox",
+                                        u"preserveAspectRatio"};
+    for (QStringView k : known) {
+        if (name == k)
+            return true;
+    }
+    return false;
+}
+
 // The attributes this class draws itself; a text with any other is left to
 // the SVG renderer.
 bool isPlainTextAttribute(QStringView name)
@@ -96,7 +110,8 @@ bool ReportPicture::isValid() const
 
 // Copies the SVG into `shapes` without its texts, keeping each text in
 // texts_. False when a text is not plain: one inside a group or with
-// elements of its own, or attributes beyond the ones drawn here.
+// elements of its own, attributes beyond the ones drawn here, or a root or
+// style sheet that could change how it looks.
 bool ReportPicture::readPlainTexts(const QByteArray &svg, QByteArray &shapes)
 {
     QXmlStreamReader reader(svg);
@@ -106,6 +121,15 @@ bool ReportPicture::readPlainTexts(const QByteArray &svg, QByteArray &shapes)
         reader.readNext();
         if (reader.isStartElement()) {
             ++depth;
+            if (depth == 1) {
+                for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+                    if (!isPlainRootAttribute(attribute.qualifiedName()))
+                        return false;
+                }
+            }
+            // A style sheet could style the texts in ways not drawn here.
+            if (reader.name() == u"style")
+                return false;
             if (reader.name() == u"text" && reader.namespaceUri() == svgNamespace()) {
                 if (depth != 2)
                     return false;

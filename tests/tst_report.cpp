@@ -5,8 +5,10 @@
 #include "results/PrinterPage.h"
 #include "results/RecordingPage.h"
 #include "results/Report.h"
+#include "results/ReportPicture.h"
 #include "screening/HazardCatalogue.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
@@ -523,6 +525,72 @@ private Q_SLOTS:
                              .arg(wantedX)
                              .arg(baselinePt)
                              .arg(seen.join(QStringLiteral(" ")))));
+    }
+
+    // Texts the painter can draw exactly as the SVG renderer would are taken
+    // out of the picture; a picture with any other text goes whole to the
+    // renderer, so nothing is lost or drawn twice.
+    void pictureTextsTakenOnlyWhenPlain_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("rootAttributes");
+        QTest::addColumn<int>("texts");
+        const QByteArray plain = "<rect width='10' height='10' fill='#fff'/>"
+                                 "<text x='5' y='9' font-family='Arial' font-size='11.5' "
+                                 "font-weight='bold' fill='#1a1a1a' text-anchor='middle'>A  "
+                                 "b</text><text x='1' y='2' font-family='Arial' font-size='8' "
+                                 "font-style='italic' fill='#000'>c</text>";
+        QTest::newRow("plain") << plain << QByteArray() << 2;
+        QTest::newRow("tspan") << QByteArray("<text x='1' y='2' font-family='Arial' "
+                                             "font-size='8' fill='#000'>a<tspan>b</tspan></text>")
+                               << QByteArray() << 0;
+        QTest::newRow("in a group") << QByteArray("<g><text x='1' y='2' font-family='Arial' "
+                                                  "font-size='8' fill='#000'>a</text></g>")
+                                    << QByteArray() << 0;
+        QTest::newRow("transform") << QByteArray("<text x='1' y='2' transform='rotate(90)' "
+                                                 "font-family='Arial' font-size='8' "
+                                                 "fill='#000'>a</text>")
+                                   << QByteArray() << 0;
+        QTest::newRow("no fill") << QByteArray("<text x='1' y='2' font-family='Arial' "
+                                               "font-size='8'>a</text>")
+                                 << QByteArray() << 0;
+        QTest::newRow("style sheet")
+            << QByteArray("<style>text { fill: red; }</style>") + plain << QByteArray() << 0;
+        QTest::newRow("font on the root") << plain << QByteArray(" font-family='Courier'") << 0;
+    }
+
+    void pictureTextsTakenOnlyWhenPlain()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, rootAttributes);
+        QFETCH(int, texts);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("picture.svg"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10' "
+                  "viewBox='0 0 10 10'" +
+                  rootAttributes + ">" + body + "</svg>");
+        out.close();
+
+        const results::ReportPicture picture(file);
+        QVERIFY(picture.isValid());
+        QCOMPARE(picture.texts().size(), texts);
+        if (texts == 2) {
+            const results::ReportPicture::Text &first = picture.texts().first();
+            QCOMPARE(first.text, QStringLiteral("A b"));
+            QCOMPARE(first.anchor, QPointF(5, 9));
+            QCOMPARE(first.alignment, Qt::AlignHCenter);
+            QCOMPARE(first.font.pixelSize(), 11);
+            QVERIFY(first.font.bold());
+            QCOMPARE(first.fill, QColor(0x1a, 0x1a, 0x1a));
+            QVERIFY(picture.texts().last().font.italic());
+        }
+    }
+
+    void unreadablePictureIsNotValid()
+    {
+        QVERIFY(!results::ReportPicture(QStringLiteral(":/no-such-picture.svg")).isValid());
     }
 
     void refusedDocumentIsReported()
