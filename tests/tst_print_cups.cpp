@@ -5,12 +5,12 @@
 #include "results/Report.h"
 #include "screening/HazardCatalogue.h"
 #include "support/CupsServer.h"
+#include "support/PdfTools.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocale>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSizeF>
@@ -24,38 +24,6 @@ namespace {
 
 const QString kPrinter = QStringLiteral("QuveraPDF");
 const QString kRefusingPrinter = QStringLiteral("QuveraParada");
-
-// Output of a poppler tool, or a null string when it failed.
-QString runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-bool hasTwoPages(const QString &pdfInfo)
-{
-    static const QRegularExpression pages(QStringLiteral("^Pages:\\s+2$"),
-                                          QRegularExpression::MultilineOption);
-    return pdfInfo.contains(pages);
-}
-
-// Page sizes in points, as `pdfinfo -f 1 -l N` lists them.
-QList<QSizeF> pageSizes(const QString &pdfInfo)
-{
-    static const QRegularExpression size(
-        QStringLiteral("^Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"),
-        QRegularExpression::MultilineOption);
-    QList<QSizeF> sizes;
-    for (auto it = size.globalMatch(pdfInfo); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        sizes.append(QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble()));
-    }
-    return sizes;
-}
 
 results::ReportContent reportContent()
 {
@@ -133,16 +101,16 @@ private Q_SLOTS:
         const QStringList documents = server_->jobDocuments();
         QCOMPARE(documents.size(), 1);
         const QString sentInfo =
-            runTool(QStringLiteral("pdfinfo"),
-                    {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                     QStringLiteral("2"), documents.first()});
-        QVERIFY2(hasTwoPages(sentInfo), qPrintable(sentInfo));
-        const QList<QSizeF> sizes = pageSizes(sentInfo);
+            testing::runTool(QStringLiteral("pdfinfo"),
+                             {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                              QStringLiteral("2"), documents.first()});
+        QVERIFY2(testing::pdfPageCount(sentInfo) == 2, qPrintable(sentInfo));
+        const QList<QSizeF> sizes = testing::pdfPageSizes(sentInfo);
         QCOMPARE(sizes.size(), 2);
         QVERIFY2(sizes[0].width() > sizes[0].height(), "page 1 is not landscape");
         QVERIFY2(sizes[1].width() < sizes[1].height(), "page 2 is not portrait");
         const QString text =
-            runTool(QStringLiteral("pdftotext"), {documents.first(), QStringLiteral("-")});
+            testing::runTool(QStringLiteral("pdftotext"), {documents.first(), QStringLiteral("-")});
         for (const QString &expected :
              {QStringLiteral("Quvera - Lumbrana"), QStringLiteral("Insalubridade:"),
               QStringLiteral("Periculosidade:"), QStringLiteral("Nota 10 - MUITO GRAVE"),
@@ -153,8 +121,9 @@ private Q_SLOTS:
         // see-through parts (the logo) into an image, so its words cannot be
         // read back there; the pages are counted.
         QCOMPARE(files.size(), 1);
-        const QString info = runTool(QStringLiteral("pdfinfo"), {out.filePath(files.first())});
-        QVERIFY2(hasTwoPages(info), qPrintable(info));
+        const QString info =
+            testing::runTool(QStringLiteral("pdfinfo"), {out.filePath(files.first())});
+        QVERIFY2(testing::pdfPageCount(info) == 2, qPrintable(info));
         qInfo("printed through CUPS in %lld ms", elapsed.elapsed());
     }
 

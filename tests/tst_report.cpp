@@ -7,10 +7,10 @@
 #include "results/Report.h"
 #include "results/ReportPicture.h"
 #include "screening/HazardCatalogue.h"
+#include "support/PdfTools.h"
 
 #include <QFile>
 #include <QLocale>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QStandardPaths>
@@ -86,17 +86,6 @@ QString blanks55()
     return QString(55, QLatin1Char(' '));
 }
 
-// Output of a poppler tool, or a null string when it failed.
-QString runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 struct Word {
     int page;
     QString text;
@@ -108,8 +97,8 @@ struct Word {
 // The words of a PDF with their boxes, as `pdftotext -bbox` finds them.
 QList<Word> pdfWords(const QString &pdf)
 {
-    const QString html =
-        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QString html = testing::runTool(QStringLiteral("pdftotext"),
+                                          {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     static const QRegularExpression tag(
         QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\"[^>]*>"
                        "([^<]*)</word>"));
@@ -404,19 +393,11 @@ private Q_SLOTS:
     {
         if (popplerMissing_)
             QSKIP("pdfinfo and pdftotext (poppler-utils) are needed to read the PDF");
-        const QString info =
-            runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
-                                                QStringLiteral("-l"), QStringLiteral("2"), pdf_});
-        QVERIFY(info.contains(QRegularExpression(QStringLiteral("^Pages:\\s+2$"),
-                                                 QRegularExpression::MultilineOption)));
-        static const QRegularExpression size(
-            QStringLiteral("^Page\\s+(\\d) size:\\s+([\\d.]+) x ([\\d.]+) pts"),
-            QRegularExpression::MultilineOption);
-        QList<QSizeF> sizes;
-        for (auto it = size.globalMatch(info); it.hasNext();) {
-            const auto match = it.next();
-            sizes.append(QSizeF(match.captured(2).toDouble(), match.captured(3).toDouble()));
-        }
+        const QString info = testing::runTool(QStringLiteral("pdfinfo"),
+                                              {QStringLiteral("-f"), QStringLiteral("1"),
+                                               QStringLiteral("-l"), QStringLiteral("2"), pdf_});
+        QCOMPARE(testing::pdfPageCount(info), 2);
+        const QList<QSizeF> sizes = testing::pdfPageSizes(info);
         QCOMPARE(sizes.size(), 2);
         QCOMPARE(qRound(sizes[0].width()), 842);
         QCOMPARE(qRound(sizes[0].height()), 595);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+namespace testing {
+
+// Standard output of a tool (poppler's, here), or a null string when it could
+// not run or failed.
+QString runTool(const QString &program, const QStringList &arguments);
+
+// The number of pages `pdfinfo` reports, or -1 when it names none.
+int pdfPageCount(const QString &pdfInfo);
+
+// Page sizes in points, as `pdfinfo -f 1 -l N` lists them.
+QList<QSizeF> pdfPageSizes(const QString &pdfInfo);
+
+} // namespace testing
