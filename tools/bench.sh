@@ -97,7 +97,7 @@ timing() {
 
 row() { # figure, program, floor, unit, goal
   awk -v f="$1" -v p="$2" -v b="$3" -v u="$4" -v g="$5" 'BEGIN {
-    r = p / b
+    r = sprintf("%.2f", p / b) + 0  # judged as printed
     printf "| %s | %.1f %s | %.1f %s | %.2f | %.1f | %s |\n", f, p, u, b, u, r, g,
       (r <= g ? "within" : "above")
   }'

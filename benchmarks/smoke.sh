@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs every benchmark program once, briefly, each on a new assessment file,
+# so that a change that breaks them shows in the test run. It times nothing:
+# the figures are tools/bench.sh's.
+# Usage: benchmarks/smoke.sh BENCHMARK_BIN_DIR MAKE_ASSESSMENT_FILE_TOOL
+set -euo pipefail
+bin=$1
+make_file=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/quvera-bench-smoke.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+fresh_folder() {
+  local folder
+  folder=$(mktemp -d "$work/folder.XXXXXX")
+  "$make_file" "$folder/QuveraData.mdb" >/dev/null
+  echo "$folder"
+}
+
+"$bin/quvera-bench-startup" "$(fresh_folder)"
+"$bin/quvera-bench-floor-startup" "$(fresh_folder)"
+folder=$(fresh_folder)
+QUVERA_BENCH_STEPS=1 "$bin/quvera-bench-assessment" "$folder"
+test -s "$folder/report.pdf"
+"$bin/quvera-bench-windows" --benchmark_min_time=0 --benchmark_repetitions=1
