@@ -8,11 +8,10 @@
 // QUVERA_FUZZ_KDF_CACHE=0 turns the memory off, to compare.
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <string>
-
 #include <dlfcn.h>
+#include <map>
 #include <openssl/evp.h>
+#include <string>
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 

@@ -4,7 +4,7 @@
 // program does, so mutations reach the engine's page parsing and the program's
 // reading of the tables instead of stopping at the first page's HMAC.
 #include "fuzz/OpenReadProbe.h"
-#include "fuzz/Seeds.h"
+#include "fuzz/StartingFiles.h"
 
 #include <cstddef>
 #include <cstdint>

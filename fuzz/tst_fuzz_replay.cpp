@@ -1,9 +1,9 @@
-// The fuzz targets' seeds and every input that once broke a promise of the
+// The fuzz targets' starting files and every input that once broke a promise of the
 // reading path, replayed through the same probe in the ordinary build (and so
 // under the sanitizers of the asan build). Each must keep every promise the
-// probe checks, and each seed must read as it was made to.
+// probe checks, and each starting file must read as it was made to.
 #include "fuzz/OpenReadProbe.h"
-#include "fuzz/Seeds.h"
+#include "fuzz/StartingFiles.h"
 #include "screening/AnswerKeys.h"
 #include "store/DatabaseLocation.h"
 #include "support/TestFiles.h"
@@ -45,12 +45,12 @@ private Q_SLOTS:
 
         const QString delivered = store::databasePath(folder_.path());
         testing::makeAssessmentFile(delivered);
-        for (const fuzzing::Seed &seed : fuzzing::wholeFiles(delivered))
-            QTest::addRow("open seed %s", qPrintable(seed.name))
-                << Target::Open << seed.bytes << seed.expect;
-        for (const fuzzing::Seed &seed : fuzzing::plainPages(delivered))
-            QTest::addRow("pages seed %s", qPrintable(seed.name))
-                << Target::Pages << seed.bytes << seed.expect;
+        for (const fuzzing::StartingFile &start : fuzzing::wholeFiles(delivered))
+            QTest::addRow("open starting file %s", qPrintable(start.name))
+                << Target::Open << start.bytes << start.expect;
+        for (const fuzzing::StartingFile &start : fuzzing::plainPages(delivered))
+            QTest::addRow("pages starting file %s", qPrintable(start.name))
+                << Target::Pages << start.bytes << start.expect;
 
         const QDir regressions(QStringLiteral(QUVERA_FUZZ_REGRESSIONS));
         for (const auto &[sub, target] :

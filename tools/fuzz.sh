@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang's libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build/fuzz and runs each for a bounded time,
-# starting from seeds made afresh from a delivered assessment file.
+# starting from files made afresh from a delivered assessment file.
 # Usage: tools/fuzz.sh [seconds per target]   (60 by default)
 # An input that breaks a promise is kept in build/fuzz/artifacts/; copy it into
 # fuzz/regressions/open or fuzz/regressions/pages and tst_fuzz_replay replays it.
@@ -13,13 +13,13 @@ build=build/fuzz
 tools/install-deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
     -DQUVERA_FUZZ=ON -DQUVERA_BUILD_TESTS=OFF -DQUVERA_WERROR=ON >/dev/null
-cmake --build "$build" --target quvera_fuzz_open quvera_fuzz_pages quvera-fuzz-seeds \
+cmake --build "$build" --target quvera_fuzz_open quvera_fuzz_pages quvera-fuzz-starting-files \
     quvera-make-assessment-file
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$build/tools/quvera-make-assessment-file" "$work/QuveraData.mdb"
-"$build/fuzz/quvera-fuzz-seeds" "$work/QuveraData.mdb" "$work/open" "$work/pages"
+"$build/fuzz/quvera-fuzz-starting-files" "$work/QuveraData.mdb" "$work/open" "$work/pages"
 mkdir -p "$build/artifacts"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"

@@ -1,6 +1,6 @@
 // The writing side of the crash test: opens an assessment file and stores
 // answers through the program's own walks, one write after another, until it is
-// killed. Usage: quvera_crash_writer FILE SEED
+// killed. Usage: quvera_crash_writer FILE START
 //
 // It prints "ready" once the file is open, then for every write
 //   begin <what> <key>=<value> <key>=<value> ...
@@ -21,13 +21,12 @@
 #include <cstdlib>
 #include <optional>
 #include <random>
-#include <string>
-#include <utility>
-#include <vector>
-
 #include <signal.h>
+#include <string>
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -50,7 +49,7 @@ using Values = std::vector<std::optional<qint16>>;
 
 class Writer {
 public:
-    Writer(store::TableCursor &cursor, unsigned seed) : cursor_(cursor), random_(seed) {}
+    Writer(store::TableCursor &cursor, unsigned start) : cursor_(cursor), random_(start) {}
 
     // One write, chosen at random: a questionnaire saved, a questionnaire reset
     // by "Não", the screening answers saved, or every answer cleared.
@@ -147,7 +146,7 @@ private:
 int main(int argc, char *argv[])
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: quvera_crash_writer FILE SEED\n");
+        std::fprintf(stderr, "usage: quvera_crash_writer FILE START\n");
         return 2;
     }
     auto opened =

@@ -1,4 +1,4 @@
-#include "fuzz/Seeds.h"
+#include "fuzz/StartingFiles.h"
 
 #include "fuzz/PageCipher.h"
 #include "store/Database.h"
@@ -67,7 +67,7 @@ QByteArray changed(const QString &deliveredFile, const Change &change)
         char *message = nullptr;
         if (sqlite3_exec(opened.value()->handle(), change.sql, nullptr, nullptr, &message) !=
             SQLITE_OK)
-            qFatal("seed %s: %s", change.name, message);
+            qFatal("starting file %s: %s", change.name, message);
     }
     return readAll(path);
 }
@@ -80,41 +80,41 @@ QByteArray flipped(QByteArray bytes, qsizetype at)
 
 } // namespace
 
-QList<Seed> changedFiles(const QString &deliveredFile)
+QList<StartingFile> changedFiles(const QString &deliveredFile)
 {
-    QList<Seed> seeds;
+    QList<StartingFile> starts;
     for (const Change &change : kChanges)
-        seeds.append(
+        starts.append(
             {QString::fromLatin1(change.name), changed(deliveredFile, change), change.expect});
-    return seeds;
+    return starts;
 }
 
-QList<Seed> plainPages(const QString &deliveredFile)
+QList<StartingFile> plainPages(const QString &deliveredFile)
 {
-    QList<Seed> seeds = changedFiles(deliveredFile);
-    for (Seed &seed : seeds) {
-        seed.bytes = decryptFile(seed.bytes, store::databasePassword());
-        if (seed.bytes.isEmpty())
-            qFatal("seed %s does not decrypt", qPrintable(seed.name));
+    QList<StartingFile> starts = changedFiles(deliveredFile);
+    for (StartingFile &start : starts) {
+        start.bytes = decryptFile(start.bytes, store::databasePassword());
+        if (start.bytes.isEmpty())
+            qFatal("starting file %s does not decrypt", qPrintable(start.name));
     }
-    return seeds;
+    return starts;
 }
 
-QList<Seed> wholeFiles(const QString &deliveredFile)
+QList<StartingFile> wholeFiles(const QString &deliveredFile)
 {
-    QList<Seed> seeds = changedFiles(deliveredFile);
+    QList<StartingFile> starts = changedFiles(deliveredFile);
     const QByteArray delivered = readAll(deliveredFile);
     const qsizetype lastPage = delivered.size() - kPageSize;
-    seeds.append({QStringLiteral("empty"), QByteArray(), Expect::Refused});
-    seeds.append({QStringLiteral("cut-100"), delivered.left(100), Expect::Refused});
-    seeds.append({QStringLiteral("first-page-only"), delivered.left(kPageSize), Expect::Refused});
-    seeds.append({QStringLiteral("last-page-cut"), delivered.left(lastPage + kPageSize / 2),
-                  Expect::Refused});
-    seeds.append({QStringLiteral("flipped-salt"), flipped(delivered, 3), Expect::Refused});
-    seeds.append({QStringLiteral("flipped-header"), flipped(delivered, 40), Expect::Refused});
-    seeds.append(
+    starts.append({QStringLiteral("empty"), QByteArray(), Expect::Refused});
+    starts.append({QStringLiteral("cut-100"), delivered.left(100), Expect::Refused});
+    starts.append({QStringLiteral("first-page-only"), delivered.left(kPageSize), Expect::Refused});
+    starts.append({QStringLiteral("last-page-cut"), delivered.left(lastPage + kPageSize / 2),
+                   Expect::Refused});
+    starts.append({QStringLiteral("flipped-salt"), flipped(delivered, 3), Expect::Refused});
+    starts.append({QStringLiteral("flipped-header"), flipped(delivered, 40), Expect::Refused});
+    starts.append(
         {QStringLiteral("flipped-last-page"), flipped(delivered, lastPage + 200), Expect::Refused});
-    return seeds;
+    return starts;
 }
 
 QByteArray pageTargetFile(const QByteArray &pages)

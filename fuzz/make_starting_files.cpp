@@ -1,6 +1,6 @@
 // Writes the fuzz targets' starting corpora from a delivered assessment file.
-// Usage: quvera-fuzz-seeds DELIVERED_FILE OPEN_CORPUS_DIR PAGES_CORPUS_DIR
-#include "fuzz/Seeds.h"
+// Usage: quvera-fuzz-starting-files DELIVERED_FILE OPEN_CORPUS_DIR PAGES_CORPUS_DIR
+#include "fuzz/StartingFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,14 +9,14 @@
 
 namespace {
 
-bool writeAll(const QString &folder, const QList<fuzzing::Seed> &seeds)
+bool writeAll(const QString &folder, const QList<fuzzing::StartingFile> &starts)
 {
     if (!QDir().mkpath(folder))
         return false;
-    for (const fuzzing::Seed &seed : seeds) {
-        QFile file(QDir(folder).filePath(seed.name));
+    for (const fuzzing::StartingFile &start : starts) {
+        QFile file(QDir(folder).filePath(start.name));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(seed.bytes) != seed.bytes.size())
+            file.write(start.bytes) != start.bytes.size())
             return false;
     }
     return true;
@@ -30,7 +30,8 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     const QStringList args = app.arguments();
     if (args.size() != 4) {
-        err << "usage: quvera-fuzz-seeds DELIVERED_FILE OPEN_CORPUS_DIR PAGES_CORPUS_DIR\n";
+        err << "usage: quvera-fuzz-starting-files DELIVERED_FILE OPEN_CORPUS_DIR "
+               "PAGES_CORPUS_DIR\n";
         return 2;
     }
     if (!QFile::exists(args.at(1))) {
@@ -39,7 +40,7 @@ int main(int argc, char *argv[])
     }
     if (!writeAll(args.at(2), fuzzing::wholeFiles(args.at(1))) ||
         !writeAll(args.at(3), fuzzing::plainPages(args.at(1)))) {
-        err << "cannot write the seeds\n";
+        err << "cannot write the starting files\n";
         return 1;
     }
     return 0;

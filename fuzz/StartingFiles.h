@@ -6,10 +6,10 @@
 
 // Starting points for the fuzz targets, made from a delivered assessment file
 // (which the tool that writes the delivered file, or the tests' copy of it,
-// provides). Nothing here is kept in the repository: seeds are made afresh.
+// provides). Nothing here is kept in the repository: starting files are made afresh.
 namespace fuzzing {
 
-// What the program must make of a seed, as the replay test checks it.
+// What the program must make of a starting file, as the replay test checks it.
 enum class Expect {
     AllZero,         // opens; every answer 0, every hazard graded 0
     ScoresByKey,     // opens; every answer holds its key modulo 11
@@ -19,7 +19,7 @@ enum class Expect {
     Unpredicted,     // an input kept because it once broke a promise: only the promises count
 };
 
-struct Seed {
+struct StartingFile {
     QString name;
     QByteArray bytes;
     Expect expect;
@@ -29,14 +29,14 @@ struct Seed {
 // disk could leave them: answered, a row missing, odd values, extra rows, no
 // company record, a company name spanning pages. The delivered file is the first.
 // Each is a whole encrypted file, as the program stores it.
-QList<Seed> changedFiles(const QString &deliveredFile);
+QList<StartingFile> changedFiles(const QString &deliveredFile);
 
 // The same files decrypted: plain pages for the page target.
-QList<Seed> plainPages(const QString &deliveredFile);
+QList<StartingFile> plainPages(const QString &deliveredFile);
 
 // Whole files for the opening target: the changed files, and the delivered
 // file cut, emptied or with a byte flipped in the salt, the header and a page.
-QList<Seed> wholeFiles(const QString &deliveredFile);
+QList<StartingFile> wholeFiles(const QString &deliveredFile);
 
 // The file the page target hands to the probe: the pages encrypted under a
 // fixed salt. A first page that asks for write-ahead logging (its byte 19 is
