@@ -183,8 +183,13 @@ ReadTransaction::ReadTransaction(Database &database)
 ReadTransaction::~ReadTransaction()
 {
     // Ends a transaction that only read: nothing to store, nothing to lose.
-    if (begun_)
-        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    // Should the end be refused, the transaction is rolled back: left open,
+    // it would hold back every later Update from being stored for good.
+    if (!begun_)
+        return;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK &&
+        sqlite3_get_autocommit(db_) == 0)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 Status createAssessmentFile(const QString &path, const QByteArray &password,

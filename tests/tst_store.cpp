@@ -139,6 +139,33 @@ private Q_SLOTS:
         QCOMPARE(other.value()->Field(u"Valor").value(), QVariant::fromValue<qlonglong>(8));
     }
 
+    // Reading under one transaction (the results window grades so) leaves
+    // the connection as it was: an Update made afterwards is stored for good
+    // at once, even when a cursor was left in the middle of a walk.
+    void readTransactionEndsBeforeTheNextUpdate()
+    {
+        AssessmentFixture f;
+        auto walker = f.cursor();
+        auto writer = f.cursor();
+        {
+            const store::ReadTransaction reading(*f.database());
+            QVERIFY(walker->Seek(u"=", 10));
+            QVERIFY(walker->MoveNext());
+            QVERIFY(!walker->Eof());
+        }
+        QVERIFY(writer->Seek(u"=", 25));
+        QVERIFY(writer->Edit());
+        QVERIFY(writer->SetField(u"Valor", 5));
+        QVERIFY(writer->Update());
+
+        auto again = store::Database::OpenDatabase(f.filePath(), testing::testPassword());
+        QVERIFY(again);
+        auto other = again.value()->OpenRecordset(u"Analise");
+        QVERIFY(other);
+        QVERIFY(other.value()->Seek(u"=", 25));
+        QCOMPARE(other.value()->Field(u"Valor").value(), QVariant::fromValue<qlonglong>(5));
+    }
+
     void valorTakesOnlySixteenBitIntegers_data()
     {
         QTest::addColumn<QVariant>("value");
