@@ -154,7 +154,8 @@ QGroupBox *QuestionnaireForm::buildHazardFrame()
     auto *frame = new QGroupBox(QString::fromUtf8(data_.frameCaption), this);
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setFont(ui::msSansSerif(12, true));
-    frame->setStyleSheet(QStringLiteral("QGroupBox#Frame1 { color: %1; }").arg(ui::kNavy.name()));
+    // The caption in navy; the questions and options set their own colour back.
+    ui::setTextColour(frame, ui::kNavy);
 
     auto *grid = new QGridLayout(frame);
     grid->setHorizontalSpacing(kColumnSpacing);
@@ -232,9 +233,11 @@ void QuestionnaireForm::addQuestionRow(int q, const Question &question, QWidget 
     row.label->setFont(ui::verdana(9, true));
     row.label->setWordWrap(true);
     row.label->setFixedWidth(kQuestionTextWidth);
+    ui::setTextColour(row.label, ui::buttonTextColour());
 
     row.optionFrame = new QGroupBox(frame);
     row.optionFrame->setObjectName(QStringLiteral("Frame%1").arg(q + 2));
+    ui::setTextColour(row.optionFrame, ui::buttonTextColour());
     row.optionFrame->setFont(ui::verdana(9));
     auto *options = new QHBoxLayout(row.optionFrame);
     options->setContentsMargins(10, 4, 10, 4);

@@ -5,6 +5,7 @@
 #include "screening/HazardCatalogue.h"
 #include "support/ModalDriver.h"
 #include "support/TestFiles.h"
+#include "ui/Colours.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -184,6 +185,11 @@ private Q_SLOTS:
         auto *frame = form.findChild<QGroupBox *>(QStringLiteral("Frame1"));
         QVERIFY(frame != nullptr);
         QCOMPARE(frame->title(), QString::fromUtf8(data.frameCaption));
+        // The caption is navy; the questions and options keep the usual colour.
+        auto textColour = [](const QWidget *w) {
+            return w->palette().color(QPalette::WindowText);
+        };
+        QCOMPARE(textColour(frame), ui::kNavy);
 
         int q = 1;
         for (const auto &question : data.questions) {
@@ -191,6 +197,7 @@ private Q_SLOTS:
             auto *label = frame->findChild<QLabel *>(QStringLiteral("Label%1").arg(labelNumber));
             QVERIFY2(label != nullptr, qPrintable(QStringLiteral("question %1").arg(q)));
             QCOMPARE(label->text(), QString::fromUtf8(question.text));
+            QCOMPARE(textColour(label), ui::buttonTextColour());
 
             auto *options = frame->findChild<QGroupBox *>(QStringLiteral("Frame%1").arg(q + 2));
             QVERIFY(options != nullptr);
@@ -199,8 +206,10 @@ private Q_SLOTS:
             for (const char *suffix : {"S", "N", "NS"}) {
                 auto *button =
                     options->findChild<QRadioButton *>(optionName(q, QString::fromLatin1(suffix)));
-                if (button != nullptr)
+                if (button != nullptr) {
                     captions << button->text();
+                    QCOMPARE(textColour(button), ui::buttonTextColour());
+                }
             }
             QStringList expected{QStringLiteral("Sim"), QStringLiteral("Não")};
             if (question.third.caption != nullptr)
@@ -212,6 +221,7 @@ private Q_SLOTS:
             auto *label = form.findChild<QLabel *>(QStringLiteral("Label%1").arg(note.labelNumber));
             QVERIFY(label != nullptr);
             QCOMPARE(label->text(), QString::fromUtf8(note.text));
+            QCOMPARE(textColour(label), ui::kNavy);
             QCOMPARE(frame->isAncestorOf(label),
                      data.footnotePlace == questionnaires::FootnotePlace::InsideFrame);
         }
