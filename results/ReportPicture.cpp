@@ -60,7 +60,8 @@ std::optional<ReportPicture::Text> plainText(const QXmlStreamAttributes &attribu
                           attributes.value(QLatin1String("y")).toDouble(&yOk));
     const double size = attributes.value(QLatin1String("font-size")).toDouble(&sizeOk);
     text.fill = QColor(attributes.value(QLatin1String("fill")));
-    if (!xOk || !yOk || !sizeOk || size < 1 || !text.fill.isValid())
+    const QStringView family = attributes.value(QLatin1String("font-family"));
+    if (!xOk || !yOk || !sizeOk || size < 1 || !text.fill.isValid() || family.isEmpty())
         return std::nullopt;
 
     const QStringView anchor = attributes.value(QLatin1String("text-anchor"));
@@ -79,7 +80,7 @@ std::optional<ReportPicture::Text> plainText(const QXmlStreamAttributes &attribu
 
     // The font as the SVG renderer makes it: the size in user units, whole
     // units only, no hinting.
-    text.font = QFont(attributes.value(QLatin1String("font-family")).toString());
+    text.font = QFont(family.toString());
     text.font.setPixelSize(static_cast<int>(size));
     text.font.setBold(weight == u"bold");
     text.font.setItalic(style == u"italic");

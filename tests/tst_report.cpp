@@ -535,6 +535,9 @@ private Q_SLOTS:
         QTest::newRow("no fill") << QByteArray("<text x='1' y='2' font-family='Arial' "
                                                "font-size='8'>a</text>")
                                  << QByteArray() << 0;
+        QTest::newRow("no font") << QByteArray("<text x='1' y='2' font-size='8' "
+                                               "fill='#000'>a</text>")
+                                 << QByteArray() << 0;
         QTest::newRow("style sheet")
             << QByteArray("<style>text { fill: red; }</style>") + plain << QByteArray() << 0;
         QTest::newRow("font on the root") << plain << QByteArray(" font-family='Courier'") << 0;
