@@ -270,17 +270,14 @@ void frmCadastro::cmdLimpar_Click()
     txtNome_->clear();
     txtRamo_->clear();
 
-    auto opened = state_.BancoDados->OpenRecordset(u"Analise");
+    auto opened = store::openAnswers(*state_.BancoDados);
     if (!opened) {
         ui::showStoreError(this, opened.error());
         return;
     }
     answersCursor_ = std::move(opened).value();
-    store::Status status = answersCursor_->SetIndex(u"PrimaryKey");
-    if (status)
-        status = store::clearAll(*answersCursor_);
-    if (!status)
-        ui::showStoreError(this, status.error());
+    if (store::Status cleared = store::clearAll(*answersCursor_); !cleared)
+        ui::showStoreError(this, cleared.error());
 }
 
 void showCompanyForm(QWidget *parent, ProgramState &state)

@@ -271,17 +271,12 @@ bool QuestionnaireForm::Form_Load()
 {
     cursor_.reset();
     cmdSair_->setEnabled(false);
-    auto opened = database_->OpenRecordset(u"Analise");
+    auto opened = store::openAnswers(*database_);
     if (!opened) {
         ui::showStoreError(parentWidget(), opened.error());
         return false;
     }
-    std::unique_ptr<store::TableCursor> cursor = std::move(opened).value();
-    if (store::Status indexed = cursor->SetIndex(u"PrimaryKey"); !indexed) {
-        ui::showStoreError(parentWidget(), indexed.error());
-        return false;
-    }
-    cursor_ = std::move(cursor);
+    cursor_ = std::move(opened).value();
 
     // Every opening starts unanswered, whatever the table holds.
     clearOptions();

@@ -5,6 +5,7 @@
 #include "results/Report.h"
 #include "results/ReportPage.h"
 #include "screening/HazardCatalogue.h"
+#include "store/AnswerWalks.h"
 #include "store/Database.h"
 #include "store/TableCursor.h"
 #include "ui/Colours.h"
@@ -161,16 +162,12 @@ void frmResultados::buildClassFrame(int first, int last, const QString &name, in
 
 bool frmResultados::Form_Load()
 {
-    auto opened = database_->OpenRecordset(u"Analise");
+    auto opened = store::openAnswers(*database_);
     if (!opened) {
         ui::showStoreError(this, opened.error());
         return false;
     }
     cursor_ = std::move(opened).value();
-    if (store::Status indexed = cursor_->SetIndex(u"PrimaryKey"); !indexed) {
-        ui::showStoreError(this, indexed.error());
-        return false;
-    }
 
     Combo1_->setEditText(currentPrinter_.deviceName(printers_));
     const QString current = Combo1_->currentText();

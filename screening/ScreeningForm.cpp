@@ -163,16 +163,12 @@ void frmAnalise::reportFailure(const store::Status &status)
 
 bool frmAnalise::Form_Load()
 {
-    auto opened = database_->OpenRecordset(u"Analise");
+    auto opened = store::openAnswers(*database_);
     if (!opened) {
         ui::showStoreError(this, opened.error());
         return false;
     }
     cursor_ = std::move(opened).value();
-    if (store::Status indexed = cursor_->SetIndex(u"PrimaryKey"); !indexed) {
-        ui::showStoreError(this, indexed.error());
-        return false;
-    }
 
     Carregado = 0;
     store::Status firstFailure;

@@ -1,11 +1,23 @@
 #include "store/AnswerWalks.h"
 
+#include "store/Database.h"
 #include "store/TableCursor.h"
 #include "store/sqlcipher.h"
 
 #include <limits>
 
 namespace store {
+
+Result<std::unique_ptr<TableCursor>> openAnswers(Database &database)
+{
+    auto opened = database.OpenRecordset(u"Analise");
+    if (!opened)
+        return opened.error();
+    std::unique_ptr<TableCursor> cursor = std::move(opened).value();
+    if (Status indexed = cursor->SetIndex(u"PrimaryKey"); !indexed)
+        return indexed.error();
+    return cursor;
+}
 
 namespace {
 

@@ -4,13 +4,18 @@
 
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 namespace store {
 
+class Database;
 class TableCursor;
+
+// Analise opened on its primary key: the cursor every walk below runs on.
+Result<std::unique_ptr<TableCursor>> openAnswers(Database &database);
 
 // The three ways the program reaches rows of Analise. Each walk first checks
 // that the rows it will step through carry exactly the keys it expects; a
