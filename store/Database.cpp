@@ -1,5 +1,6 @@
 #include "store/Database.h"
 
+#include "store/FirstPage.h"
 #include "store/Statement.h"
 #include "store/TableCursor.h"
 #include "store/TableSchema.h"
@@ -74,11 +75,12 @@ Status requireSqlCipher(sqlite3 *db)
     return {};
 }
 
-Status applyKey(sqlite3 *db, const QByteArray &password)
+// `key` is a password or a raw key (x'...'), as sqlite3_key takes either.
+Status applyKey(sqlite3 *db, const QByteArray &key)
 {
     if (Status cipher = requireSqlCipher(db); !cipher)
         return cipher;
-    const int rc = sqlite3_key(db, password.constData(), static_cast<int>(password.size()));
+    const int rc = sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
     if (rc != SQLITE_OK)
         return engineError(db, rc);
     if (Status settings = runAll(db, kCipherSettings); !settings)
@@ -150,7 +152,13 @@ Result<std::shared_ptr<Database>> Database::OpenDatabase(const QString &path,
     sqlite3_extended_result_codes(db.get(), 0);
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
 
-    if (Status keyed = applyKey(db.get(), password); !keyed)
+    auto key = checkedKey(path, password);
+    if (!key)
+        return key.error();
+    QByteArray keyText = std::move(key).value();
+    const Status keyed = applyKey(db.get(), keyText);
+    keyText.fill('\0');
+    if (!keyed)
         return keyed.error();
     if (Status proven = proveKey(db.get()); !proven)
         return proven.error();
