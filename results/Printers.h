@@ -38,9 +38,10 @@ private:
 
 namespace Module1 {
 
-// Makes the first installed printer whose device name agrees with `wanted` in
-// its first eight characters, ignoring case, the current printer. False when
-// none does; the current printer then stays as it was.
+// Makes the installed printer whose device name is `wanted`, ignoring case,
+// the current printer; when none is, the first whose device name agrees with
+// `wanted` in its first eight characters, ignoring case. False when none
+// does; the current printer then stays as it was.
 bool SelectPrinter(const QString &wanted, const results::PrinterList &printers,
                    results::CurrentPrinter &current);
 

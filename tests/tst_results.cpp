@@ -179,13 +179,19 @@ private Q_SLOTS:
         QCOMPARE(testing::fileBytes(f.filePath()), before);
     }
 
-    void selectPrinterComparesEightCharactersIgnoringCase_data()
+    void selectPrinterTakesTheWholeNameThenEightCharacters_data()
     {
         QTest::addColumn<QString>("wanted");
         QTest::addColumn<QString>("chosen");
         QTest::newRow("exact") << QStringLiteral("Jato") << QStringLiteral("Jato");
-        QTest::newRow("second of a shared prefix picks the first")
-            << QStringLiteral("laser-escritorio-2") << QStringLiteral("Laser-Escritorio");
+        QTest::newRow("second of a shared prefix, named whole, picks itself")
+            << QStringLiteral("laser-escritorio-2") << QStringLiteral("laser-escritorio-2");
+        QTest::newRow("whole name in another case")
+            << QStringLiteral("LASER-ESCRITORIO-2") << QStringLiteral("laser-escritorio-2");
+        QTest::newRow("first of a shared prefix, named whole")
+            << QStringLiteral("laser-escritorio") << QStringLiteral("Laser-Escritorio");
+        QTest::newRow("abbreviation picks the first of a shared prefix")
+            << QStringLiteral("laser-es") << QStringLiteral("Laser-Escritorio");
         QTest::newRow("other case, anything after eight")
             << QStringLiteral("LASER-ESxyz") << QStringLiteral("Laser-Escritorio");
         QTest::newRow("short name compared whole")
@@ -196,7 +202,7 @@ private Q_SLOTS:
         QTest::newRow("seven of eight") << QStringLiteral("Laser-E") << QString();
     }
 
-    void selectPrinterComparesEightCharactersIgnoringCase()
+    void selectPrinterTakesTheWholeNameThenEightCharacters()
     {
         QFETCH(QString, wanted);
         QFETCH(QString, chosen);
@@ -236,7 +242,7 @@ private Q_SLOTS:
             results::frmResultados window(f.database(), printers_, current, log.factory());
             QVERIFY(window.Form_Load());
             window.findChild<QComboBox *>(QStringLiteral("Combo1"))
-                ->setEditText(QStringLiteral("laser-escritorio-2"));
+                ->setEditText(QStringLiteral("laser-escritorio-9"));
             window.show();
             testing::MessageBoxAnswerer message;
             auto *print = window.findChild<QAbstractButton *>(QStringLiteral("cmdPrinter"));
