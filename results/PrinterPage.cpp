@@ -60,6 +60,7 @@ std::unique_ptr<PrinterPage> PrinterPage::onPrinter(const QString &printerName,
     std::unique_ptr<PrinterPage> page(new PrinterPage(documentName));
     page->printer_.setOutputFormat(QPrinter::NativeFormat);
     page->printer_.setPrinterName(printerName);
+    page->startAtPrintableArea();
     return page;
 }
 
@@ -79,6 +80,18 @@ void PrinterPage::SetOrientation(PageOrientation orientation)
     // Takes effect for the page started next: the first one, or the one
     // NewPage asked for, which readyToDraw() starts only after this.
     printer_.setPageOrientation(toQt(orientation));
+    startAtPrintableArea();
+}
+
+void PrinterPage::startAtPrintableArea()
+{
+    // Twips count from the corner of what the printer can print. Qt's print
+    // engine would add a margin of its own (10 pt) where the printer needs
+    // less; a PDF file has no margin at all.
+    if (printer_.outputFormat() != QPrinter::NativeFormat)
+        return;
+    const QPageLayout layout = printer_.pageLayout();
+    printer_.setPageMargins(layout.minimumMargins(), layout.units());
 }
 
 void PrinterPage::DrawBox(int x1, int y1, int x2, int y2)

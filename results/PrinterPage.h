@@ -49,6 +49,8 @@ private:
     // Starts the document, or the page that NewPage asked for, before a
     // drawing; false when the printer refused.
     bool readyToDraw();
+    // Margins of the printer's own only, so the origin is its printable corner.
+    void startAtPrintableArea();
     double toDevice(int twips) const;
     QFont currentFont() const;
 

@@ -86,38 +86,6 @@ QString blanks55()
     return QString(55, QLatin1Char(' '));
 }
 
-struct Word {
-    int page;
-    QString text;
-    double left;  // points from the page's left edge
-    double top;   // points from the page's top edge
-    double right; // points from the page's left edge
-};
-
-// The words of a PDF with their boxes, as `pdftotext -bbox` finds them.
-QList<Word> pdfWords(const QString &pdf)
-{
-    const QString html = testing::runTool(QStringLiteral("pdftotext"),
-                                          {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    static const QRegularExpression tag(
-        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\"[^>]*>"
-                       "([^<]*)</word>"));
-    QList<Word> words;
-    int page = 0;
-    for (auto it = tag.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        if (match.captured(4).isNull()) {
-            ++page;
-            continue;
-        }
-        QString text = match.captured(4);
-        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        words.append({page, text, match.captured(1).toDouble(), match.captured(2).toDouble(),
-                      match.captured(3).toDouble()});
-    }
-    return words;
-}
-
 } // namespace
 
 class ReportTest : public QObject {
@@ -433,13 +401,13 @@ private Q_SLOTS:
         QFETCH(int, x);
         QFETCH(int, y);
         constexpr double kTolerance = 3; // points
-        static const QList<Word> words = pdfWords(pdf_);
+        static const QList<testing::PdfWord> words = testing::pdfWords(pdf_);
         QVERIFY(!words.isEmpty());
         const double wantedLeft = x / kTwipsPerPoint;
         const double wantedTop = y / kTwipsPerPoint;
         bool found = false;
         QStringList near;
-        for (const Word &w : words) {
+        for (const testing::PdfWord &w : words) {
             if (w.page != 1 || w.text != word)
                 continue;
             found = found || (qAbs(w.left - wantedLeft) <= kTolerance &&
@@ -490,9 +458,9 @@ private Q_SLOTS:
         const double wantedX = (twips.left() + x * twips.width() / units.width()) / kTwipsPerPoint;
         const double baselinePt =
             (twips.top() + baseline * twips.height() / units.height()) / kTwipsPerPoint;
-        static const QList<Word> words = pdfWords(pdf_);
+        static const QList<testing::PdfWord> words = testing::pdfWords(pdf_);
         QStringList seen;
-        for (const Word &w : words) {
+        for (const testing::PdfWord &w : words) {
             if (w.page != 2 || w.text != word)
                 continue;
             const double at = centred ? (w.left + w.right) / 2 : w.left;

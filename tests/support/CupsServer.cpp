@@ -167,11 +167,34 @@ bool CupsServer::start(QString *why)
     return false;
 }
 
-bool CupsServer::addPdfPrinter(const QString &name, QString *why)
+bool CupsServer::addPdfPrinter(const QString &name, QString *why, int marginPoints)
 {
+    QString driver = kPdfDriver;
+    if (marginPoints > 0) {
+        // The same driver with a printable area that keeps this far from every
+        // edge of an A4 sheet (595 x 842 pt), as many office printers do.
+        QFile original(kPdfDriver);
+        if (!original.open(QIODevice::ReadOnly)) {
+            *why = QStringLiteral("cannot read %1").arg(kPdfDriver);
+            return false;
+        }
+        QString ppd = QString::fromLatin1(original.readAll());
+        static const QRegularExpression a4(QStringLiteral("^\\*ImageableArea A4/A4: \"[^\"]*\""),
+                                           QRegularExpression::MultilineOption);
+        ppd.replace(a4, QStringLiteral("*ImageableArea A4/A4: \"%1 %1 %2 %3\"")
+                            .arg(marginPoints)
+                            .arg(595 - marginPoints)
+                            .arg(842 - marginPoints));
+        driver = dir_.filePath(name + QStringLiteral(".ppd"));
+        QFile copy(driver);
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(ppd.toLatin1()) < 0) {
+            *why = QStringLiteral("cannot write %1").arg(driver);
+            return false;
+        }
+    }
     return client(kLpadmin,
                   {QStringLiteral("-p"), name, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
-                   QStringLiteral("-E"), QStringLiteral("-P"), kPdfDriver},
+                   QStringLiteral("-E"), QStringLiteral("-P"), driver},
                   why)
         .has_value();
 }

@@ -27,8 +27,9 @@ public:
 
     // Starts the scheduler and waits until it answers. False with `why` set on failure.
     bool start(QString *why);
-    // Adds an enabled queue printing to PDF through cups-pdf.
-    bool addPdfPrinter(const QString &name, QString *why);
+    // Adds an enabled queue printing to PDF through cups-pdf, on A4 paper whose
+    // printable area keeps `marginPoints` from every edge (0: the whole sheet).
+    bool addPdfPrinter(const QString &name, QString *why, int marginPoints = 0);
     // Makes the queue refuse new jobs, as a printer taken out of service does.
     bool refuseJobs(const QString &name, QString *why);
     // Waits until the scheduler has no job left that is not completed.

@@ -14,6 +14,18 @@ QString runTool(const QString &program, const QStringList &arguments);
 // The number of pages `pdfinfo` reports, or -1 when it names none.
 int pdfPageCount(const QString &pdfInfo);
 
+// A word of a PDF with its box in points from the page's top left corner, as
+// `pdftotext -bbox` finds it; pages count from 1.
+struct PdfWord {
+    int page;
+    QString text;
+    double left;
+    double top;
+    double right;
+    double bottom;
+};
+QList<PdfWord> pdfWords(const QString &pdf);
+
 // Page sizes in points, as `pdfinfo -f 1 -l N` lists them.
 QList<QSizeF> pdfPageSizes(const QString &pdfInfo);
 

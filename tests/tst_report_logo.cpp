@@ -1,0 +1,100 @@
+// The logo on paper is the picture the main window shows: the report's PDF,
+// drawn into pixels, against the main window's Image1, region by region.
+#include "app/Menu.h"
+#include "app/ProgramState.h"
+#include "results/PrinterPage.h"
+#include "results/Report.h"
+#include "support/PdfTools.h"
+
+#include <QImage>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The logo's rectangle on page 1, in points (twips / 20).
+const QRect kLogoPoints(600, 15, 200, 110);
+constexpr int kColumns = 10;
+constexpr int kRows = 5;
+
+// The mean colour of each of kColumns x kRows regions of `image`.
+QList<QColor> regionColours(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QList<QColor> colours;
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const QRect cell(column * rgb.width() / kColumns, row * rgb.height() / kRows,
+                             rgb.width() / kColumns, rgb.height() / kRows);
+            qint64 red = 0, green = 0, blue = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    const QRgb pixel = rgb.pixel(x, y);
+                    red += qRed(pixel);
+                    green += qGreen(pixel);
+                    blue += qBlue(pixel);
+                }
+            }
+            const qint64 count = qint64(cell.width()) * cell.height();
+            colours.append(QColor(int(red / count), int(green / count), int(blue / count)));
+        }
+    }
+    return colours;
+}
+
+} // namespace
+
+class ReportLogoTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void logoPrintsAsTheMainWindowShowsIt()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("pdftoppm (poppler-utils) is needed to draw the PDF");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+
+        app::ProgramState state(dir.path());
+        app::Menu menu(state);
+        auto *image1 = menu.findChild<QWidget *>(QStringLiteral("Image1"));
+        QVERIFY(image1);
+        const QImage screen = image1->grab().toImage();
+
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        auto page = results::PrinterPage::toPdfFile(pdf);
+        QVERIFY(results::PrintReport(*page, results::ReportContent{}));
+        // Four dots a point.
+        const QString prefix = dir.filePath(QStringLiteral("page"));
+        testing::runTool(QStringLiteral("pdftoppm"),
+                         {QStringLiteral("-r"), QStringLiteral("288"), QStringLiteral("-f"),
+                          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                          QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+        const QImage paper = QImage(prefix + QStringLiteral(".png"))
+                                 .copy(QRect(kLogoPoints.topLeft() * 4, kLogoPoints.size() * 4));
+        QVERIFY(!paper.isNull());
+
+        // Both stretched to the picture's own shape before they are compared.
+        const QSize common(400, 220);
+        const QList<QColor> onScreen =
+            regionColours(screen.scaled(common, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        const QList<QColor> onPaper =
+            regionColours(paper.scaled(common, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        constexpr int kTolerance = 10; // of 255, in each of red, green and blue
+        for (qsizetype i = 0; i < onScreen.size(); ++i) {
+            const QColor a = onScreen[i];
+            const QColor b = onPaper[i];
+            const int difference = qMax(qAbs(a.red() - b.red()), qMax(qAbs(a.green() - b.green()),
+                                                                      qAbs(a.blue() - b.blue())));
+            QVERIFY2(difference <= kTolerance,
+                     qPrintable(QStringLiteral("region %1, %2: %3 on screen, %4 on paper")
+                                    .arg(i % kColumns)
+                                    .arg(i / kColumns)
+                                    .arg(a.name(), b.name())));
+        }
+    }
+};
+
+QTEST_MAIN(ReportLogoTest)
+#include "tst_report_logo.moc"
