@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/Menu.h"
+#include "app/QtTranslations.h"
 #include "ui/Centring.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ void usePortugueseLocale()
 int runProgram(QApplication &application, const QString &programFolder)
 {
     usePortugueseLocale();
+    useQtPortugueseTexts(application);
     ProgramState state{programFolder, {}, 0};
     // Sets the program's icon too, while the database opens.
     const std::unique_ptr<Menu> menu = Menu::start(state);

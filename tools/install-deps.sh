@@ -7,6 +7,8 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+  # Qt's own dialog texts in Brazilian Portuguese
+  qt6-translations-l10n
   libsqlcipher-dev sqlcipher sqlite3 libssl-dev
   # report fonts (metric-compatible with Arial) and the platform plugin's needs
   fonts-liberation libxkbcommon-x11-0
