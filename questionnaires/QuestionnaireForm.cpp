@@ -5,11 +5,13 @@
 #include "store/AnswerWalks.h"
 #include "store/Database.h"
 #include "store/TableCursor.h"
+#include "ui/AccessibleOption.h"
 #include "ui/Colours.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
 #include <QBoxLayout>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,12 +32,32 @@ namespace {
 // wrapped height is known exactly and no text is ever cut.
 constexpr int kWindowMargin = 12;
 constexpr int kQuestionTextWidth = 460;
+// A question wraps onto three lines at most; a longer one widens its window's
+// question column.
+constexpr int kMostQuestionLines = 3;
+constexpr int kWidthStep = 10;
 constexpr int kColumnSpacing = 14;
 constexpr int kRowSpacing = 10;
 constexpr int kFootnoteGap = 8;
 constexpr int kOptionSpacing = 12;
 constexpr QSize kPictureSize(112, 140);
 constexpr QSize kExitIconSize(24, 24);
+
+// The narrowest question column, from kQuestionTextWidth up, in which every
+// question of the window wraps onto kMostQuestionLines lines at most, with
+// the fonts this platform has.
+int questionColumnWidth(const Questionnaire &data)
+{
+    const QFontMetrics metrics(ui::verdana(9, true));
+    int width = kQuestionTextWidth;
+    for (const Question &question : data.questions) {
+        const QString text = QString::fromUtf8(question.text);
+        while (metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height() >
+               kMostQuestionLines * metrics.lineSpacing())
+            width += kWidthStep;
+    }
+    return width;
+}
 
 QString labelName(int number)
 {
@@ -83,6 +105,7 @@ QuestionnaireForm::QuestionnaireForm(std::shared_ptr<store::Database> database, 
     assert(data_.questions.size() == static_cast<size_t>(catalogue::hazard(hazard).rowCount));
     setObjectName(QStringLiteral("frmTela%1").arg(hazard));
     setWindowTitle(QString::fromUtf8(data_.title));
+    questionWidth_ = questionColumnWidth(data_);
     buildWindow();
 }
 
@@ -196,7 +219,7 @@ QGroupBox *QuestionnaireForm::buildHazardFrame()
         grid->setRowMinimumHeight(nextRow++, kFootnoteGap);
         for (const Footnote &note : data_.footnotes) {
             QLabel *label = footnoteLabel(note.labelNumber, note.text, frame);
-            label->setFixedWidth(kQuestionTextWidth + kColumnSpacing + optionFrameWidth);
+            label->setFixedWidth(questionWidth_ + kColumnSpacing + optionFrameWidth);
             grid->addWidget(label, nextRow++, firstColumn, 1, 2);
         }
     }
@@ -232,7 +255,7 @@ void QuestionnaireForm::addQuestionRow(int q, const Question &question, QWidget 
     row.label->setObjectName(labelName(question.labelNumber != 0 ? question.labelNumber : q));
     row.label->setFont(ui::verdana(9, true));
     row.label->setWordWrap(true);
-    row.label->setFixedWidth(kQuestionTextWidth);
+    row.label->setFixedWidth(questionWidth_);
     ui::setTextColour(row.label, ui::buttonTextColour());
 
     row.optionFrame = new QGroupBox(frame);
@@ -254,6 +277,10 @@ void QuestionnaireForm::addQuestionRow(int q, const Question &question, QWidget 
         options->addWidget(row.third);
     }
     options->addStretch();
+    for (QRadioButton *option : {row.sim, row.nao, row.third}) {
+        if (option != nullptr)
+            ui::linkOptionToQuestion(option, row.label);
+    }
     rows_.push_back(row);
 }
 

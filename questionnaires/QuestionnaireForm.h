@@ -73,6 +73,7 @@ private:
     std::unique_ptr<store::TableCursor> cursor_;
     const int hazard_;
     const Questionnaire &data_;
+    int questionWidth_ = 0;
     std::vector<QuestionRow> rows_;
     QPushButton *cmdSair_ = nullptr;
 };

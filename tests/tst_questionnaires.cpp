@@ -7,7 +7,9 @@
 #include "support/TestFiles.h"
 #include "ui/Colours.h"
 
+#include <QAccessible>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -289,6 +291,23 @@ private Q_SLOTS:
             QCOMPARE(frameRect.right(), *rightEdge);
             for (QRadioButton *button : options->findChildren<QRadioButton *>())
                 QVERIFY(options->rect().contains(button->geometry()));
+            // The question, found as its options name it, wraps onto three
+            // lines at most.
+            QAccessibleInterface *option = QAccessible::queryAccessibleInterface(
+                options->findChild<QRadioButton *>(QStringLiteral("opt%1S").arg(q)));
+            QVERIFY(option != nullptr);
+            const auto labels = option->relations(QAccessible::Label);
+            QVERIFY(!labels.isEmpty());
+            auto *question = qobject_cast<QLabel *>(labels.first().first->object());
+            QVERIFY(question != nullptr);
+            const QFontMetrics metrics(question->font());
+            const int lines = metrics
+                                  .boundingRect(QRect(0, 0, question->width(), 100000),
+                                                Qt::TextWordWrap, question->text())
+                                  .height() /
+                              metrics.lineSpacing();
+            QVERIFY2(lines <= 3,
+                     qPrintable(QStringLiteral("question %1 takes %2 lines").arg(q).arg(lines)));
             for (QLabel *label : form.findChildren<QLabel *>()) {
                 const QRect labelRect(label->mapTo(&form, QPoint(0, 0)), label->size());
                 QVERIFY2(!labelRect.intersects(frameRect), qPrintable(label->objectName()));

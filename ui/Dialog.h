@@ -9,7 +9,7 @@ class Dialog : public QDialog {
     Q_OBJECT
 
 public:
-    using QDialog::QDialog;
+    explicit Dialog(QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,0 +1,142 @@
+// What a screen reader and voice control reach through Qt's accessibility
+// interfaces: every control a user acts on has a name, every option is
+// announced with its question, and choosing an option through the interface
+// runs what a click runs.
+#include "app/SupportWindow.h"
+#include "questionnaires/QuestionnaireForm.h"
+#include "screening/HazardCatalogue.h"
+#include "screening/HelpDialog.h"
+#include "support/TestFiles.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using testing::AssessmentFixture;
+
+namespace {
+
+using WindowMaker = std::function<std::unique_ptr<QWidget>(const AssessmentFixture &)>;
+
+QString accessibleText(QWidget *widget, QAccessible::Text kind)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face != nullptr ? face->text(kind) : QString();
+}
+
+// The question an option is announced with: its first labelled-by relation.
+QLabel *announcedQuestion(QRadioButton *option)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(option);
+    if (face == nullptr)
+        return nullptr;
+    const auto labels = face->relations(QAccessible::Label);
+    return labels.isEmpty() ? nullptr : qobject_cast<QLabel *>(labels.first().first->object());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(WindowMaker)
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyWindow_data()
+    {
+        QTest::addColumn<WindowMaker>("make");
+        for (int hazard = 1; hazard <= catalogue::kHazardCount; ++hazard) {
+            QTest::newRow(qPrintable(QStringLiteral("frmTela%1").arg(hazard)))
+                << WindowMaker([hazard](const AssessmentFixture &f) -> std::unique_ptr<QWidget> {
+                       auto form = std::make_unique<questionnaires::QuestionnaireForm>(f.database(),
+                                                                                       hazard);
+                       if (!form->Form_Load())
+                           return nullptr;
+                       return form;
+                   });
+        }
+        for (const catalogue::Hazard &hazard : catalogue::hazards()) {
+            if (!hazard.hasHelp)
+                continue;
+            QTest::newRow(qPrintable(QStringLiteral("frmDuvida%1").arg(hazard.number)))
+                << WindowMaker([n = hazard.number](const AssessmentFixture &) {
+                       return std::unique_ptr<QWidget>(std::make_unique<screening::HelpDialog>(
+                           n, QString::fromUtf8(catalogue::hazard(n).question)));
+                   });
+        }
+        QTest::newRow("frmInformacoes") << WindowMaker([](const AssessmentFixture &) {
+            return std::unique_ptr<QWidget>(std::make_unique<app::frmInformacoes>());
+        });
+    }
+
+    // Every control a user acts on says what it is.
+    void everyWindow()
+    {
+        QFETCH(WindowMaker, make);
+        AssessmentFixture f;
+        const std::unique_ptr<QWidget> window = make(f);
+        QVERIFY(window != nullptr);
+        window->show();
+        for (QWidget *control : window->findChildren<QWidget *>()) {
+            const bool actedOn = qobject_cast<QAbstractButton *>(control) != nullptr ||
+                                 qobject_cast<QLineEdit *>(control) != nullptr ||
+                                 qobject_cast<QComboBox *>(control) != nullptr;
+            if (!actedOn)
+                continue;
+            QVERIFY2(!accessibleText(control, QAccessible::Name).trimmed().isEmpty(),
+                     qPrintable(control->objectName() + QStringLiteral(" has no name")));
+        }
+        // Each option is announced with its question, and choosing it through
+        // the interface clicks it.
+        for (QRadioButton *option : window->findChildren<QRadioButton *>()) {
+            if (!option->isVisibleTo(window.get()))
+                continue;
+            QLabel *question = announcedQuestion(option);
+            QVERIFY2(question != nullptr,
+                     qPrintable(option->objectName() + QStringLiteral(" names no question")));
+            QCOMPARE(accessibleText(option, QAccessible::Description), question->text());
+
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(option);
+            QAccessibleActionInterface *actions = face->actionInterface();
+            QVERIFY(actions != nullptr);
+            QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+            QSignalSpy clicked(option, &QAbstractButton::clicked);
+            actions->doAction(QAccessibleActionInterface::toggleAction());
+            QCOMPARE(clicked.count(), 1);
+            QVERIFY(option->isChecked());
+            QVERIFY(face->state().checked);
+        }
+    }
+
+    // The one questionnaire whose options change the window: "Sim" on its
+    // question 3 shows question 4, chosen by voice as by the mouse.
+    void optionChosenThroughTheInterfaceRunsItsHandler()
+    {
+        AssessmentFixture f;
+        questionnaires::QuestionnaireForm form(f.database(), 5);
+        QVERIFY(form.Form_Load());
+        form.show();
+        auto *dependent = form.findChild<QLabel *>(QStringLiteral("Label4"));
+        QVERIFY(dependent != nullptr);
+        QVERIFY(!dependent->isVisible());
+        auto *sim = form.findChild<QRadioButton *>(QStringLiteral("opt3S"));
+        QAccessible::queryAccessibleInterface(sim)->actionInterface()->doAction(
+            QAccessibleActionInterface::toggleAction());
+        QVERIFY(dependent->isVisible());
+        auto *nao = form.findChild<QRadioButton *>(QStringLiteral("opt3N"));
+        QAccessible::queryAccessibleInterface(nao)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        QVERIFY(!dependent->isVisible());
+    }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"
