@@ -105,6 +105,8 @@ QuestionnaireForm::QuestionnaireForm(std::shared_ptr<store::Database> database, 
     assert(data_.questions.size() == static_cast<size_t>(catalogue::hazard(hazard).rowCount));
     setObjectName(QStringLiteral("frmTela%1").arg(hazard));
     setWindowTitle(QString::fromUtf8(data_.title));
+    // The choices live only in the window until "&Sair": Escape keeps them.
+    setEscapeCloses(false);
     questionWidth_ = questionColumnWidth(data_);
     buildWindow();
 }

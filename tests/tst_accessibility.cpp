@@ -116,6 +116,35 @@ private Q_SLOTS:
         }
     }
 
+    // Escape does not close a window that holds the user's input; a help
+    // dialog, which holds none, still closes with it.
+    void escapeKeepsInput_data()
+    {
+        QTest::addColumn<WindowMaker>("make");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("frmTela1") << WindowMaker([](const AssessmentFixture &f) {
+            auto form = std::make_unique<questionnaires::QuestionnaireForm>(f.database(), 1);
+            return form->Form_Load() ? std::unique_ptr<QWidget>(std::move(form)) : nullptr;
+        }) << false;
+        QTest::newRow("frmDuvida1") << WindowMaker([](const AssessmentFixture &) {
+            return std::unique_ptr<QWidget>(std::make_unique<screening::HelpDialog>(
+                1, QString::fromUtf8(catalogue::hazard(1).question)));
+        }) << true;
+    }
+
+    void escapeKeepsInput()
+    {
+        QFETCH(WindowMaker, make);
+        QFETCH(bool, closes);
+        AssessmentFixture f;
+        const std::unique_ptr<QWidget> window = make(f);
+        QVERIFY(window != nullptr);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QCOMPARE(window->isVisible(), !closes);
+    }
+
     // The one questionnaire whose options change the window: "Sim" on its
     // question 3 shows question 4, chosen by voice as by the mouse.
     void optionChosenThroughTheInterfaceRunsItsHandler()

@@ -3,6 +3,7 @@
 #include "ui/AccessibleOption.h"
 #include "ui/Centring.h"
 
+#include <QKeyEvent>
 #include <QShowEvent>
 
 namespace ui {
@@ -17,6 +18,15 @@ void Dialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         centreOnScreen(this);
+}
+
+void Dialog::keyPressEvent(QKeyEvent *event)
+{
+    if (!escapeCloses_ && event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 } // namespace ui
