@@ -315,7 +315,9 @@ void frmResultados::cmdSalvarPdf_Click()
         return;
     }
     const ReportContent content = reportContent();
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath(); // not made for the user uninvited
     const QString path =
         chooseReportFile(QDir(folder).filePath(proposedReportFileName(*company, content.date)));
     if (path.isEmpty())
