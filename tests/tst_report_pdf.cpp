@@ -94,6 +94,16 @@ private Q_SLOTS:
         QVERIFY(!info_.isEmpty());
     }
 
+    // The update that replaces the document information keeps the file's
+    // cross-reference sound: qpdf finds no fault and no warning.
+    void structureIsSound()
+    {
+        const QString check =
+            testing::runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf_});
+        QVERIFY2(check.contains(QStringLiteral("No syntax or stream encoding errors")),
+                 qPrintable(check));
+    }
+
     void identifiesItselfAsPdfA1b()
     {
         QVERIFY(QRegularExpression(QStringLiteral("<pdfaid:part>1</pdfaid:part>"))

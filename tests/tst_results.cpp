@@ -94,6 +94,17 @@ QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+// A home folder of the test's own while it lives (the documents folder is in it).
+struct TemporaryHome {
+    QTemporaryDir dir;
+    QByteArray previous = qgetenv("HOME");
+    TemporaryHome() { qputenv("HOME", dir.path().toLocal8Bit()); }
+    ~TemporaryHome() { qputenv("HOME", previous); }
+    TemporaryHome(const TemporaryHome &) = delete;
+    TemporaryHome &operator=(const TemporaryHome &) = delete;
+    QString path() const { return dir.path(); }
+};
+
 // Chooses `target` in the save dialog (noting what it proposed) and accepts it.
 struct SaveDialogAnswerer {
     QString proposed;
@@ -378,8 +389,7 @@ private Q_SLOTS:
         QFETCH(QString, command);
         AssessmentFixture f;
         f.exec("DELETE FROM Analise WHERE Chave = 104; DELETE FROM Analise WHERE Chave = 171");
-        QTemporaryDir home;
-        qputenv("HOME", home.path().toLocal8Bit());
+        TemporaryHome home;
         results::CurrentPrinter current;
         PrintLog log;
         results::frmResultados window(f.database(), printers_, current, log.factory());
@@ -414,8 +424,7 @@ private Q_SLOTS:
         AssessmentFixture f;
         f.exec("UPDATE Parametro SET nome = 'Metal/Sul: Ltda'; UPDATE Analise SET Valor = 8 "
                "WHERE Chave = 21");
-        QTemporaryDir home;
-        qputenv("HOME", home.path().toLocal8Bit());
+        TemporaryHome home;
         QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
         QTemporaryDir target;
         const QString pdf = target.filePath(QStringLiteral("escolhido.pdf"));
