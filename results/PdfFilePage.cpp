@@ -53,12 +53,12 @@ PdfFilePage::PdfFilePage(const QString &filePath, PdfDocumentInfo info,
 
 store::Status PdfFilePage::EndDoc()
 {
-    if (store::Status drawn = PaintedPage::EndDoc(); !drawn)
-        return saveError(filePath_, drawn.error().description);
+    if (!PaintedPage::EndDoc())
+        return saveError(filePath_, QStringLiteral("o documento não pôde ser gerado."));
     const QByteArray pdf = withDocumentInfo(document_->data(), info_);
     document_->buffer().clear();
     if (pdf.isEmpty())
-        return saveError(filePath_, QStringLiteral("o documento não foi gerado."));
+        return saveError(filePath_, QStringLiteral("o documento não pôde ser gerado."));
 
     QSaveFile file(filePath_);
     if (!file.open(QIODevice::WriteOnly))
