@@ -36,6 +36,31 @@ QByteArray alternative(const char *element, const QString &text)
            xmlText(text) + "</rdf:li></rdf:Alt></" + element + ">\n";
 }
 
+// XML takes no control characters and no half of a surrogate pair: each
+// becomes a blank, in the Info dictionary as in the XMP, so that both agree.
+QString plainText(const QString &text)
+{
+    QString plain = text;
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        const QChar c = plain.at(i);
+        if (c.isHighSurrogate() && i + 1 < plain.size() && plain.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate() || c.category() == QChar::Other_Control)
+            plain[i] = QLatin1Char(' ');
+    }
+    return plain;
+}
+
+PdfDocumentInfo plainInfo(const PdfDocumentInfo &info)
+{
+    PdfDocumentInfo plain = info;
+    plain.title = plainText(info.title);
+    plain.subject = plainText(info.subject);
+    plain.creator = plainText(info.creator);
+    plain.producer = plainText(info.producer);
+    return plain;
+}
+
 QByteArray infoDictionary(const PdfDocumentInfo &info)
 {
     QByteArray dictionary = "<<\n/Title " + pdfText(info.title) + '\n';
@@ -98,8 +123,9 @@ QByteArray xrefEntry(qint64 object, qint64 offset)
 
 } // namespace
 
-QByteArray withDocumentInfo(const QByteArray &pdf, const PdfDocumentInfo &info)
+QByteArray withDocumentInfo(const QByteArray &pdf, const PdfDocumentInfo &givenInfo)
 {
+    const PdfDocumentInfo info = plainInfo(givenInfo);
     const qsizetype trailerAt = pdf.lastIndexOf("trailer");
     if (!pdf.startsWith("%PDF-") || trailerAt < 0)
         return {};

@@ -248,6 +248,22 @@ private Q_SLOTS:
                  QStringLiteral("Quvera - Relatório"));
     }
 
+    // Characters XML cannot carry become blanks, in the Info dictionary and
+    // in the XMP metadata alike.
+    void subjectWithControlCharacters()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+        QVERIFY(saveReport(pdf, QStringLiteral("A\x01"
+                                               "B") +
+                                    QChar(0xDC00) + QStringLiteral("C")));
+        const QString info = testing::runTool(QStringLiteral("pdfinfo"), {pdf});
+        QCOMPARE(testing::pdfInfoField(info, QStringLiteral("Subject")), QStringLiteral("A B C"));
+        const QString xmp =
+            testing::runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), pdf});
+        QVERIFY2(xmp.contains(QStringLiteral("x-default\">A B C</rdf:li>")), qPrintable(xmp));
+    }
+
     // Each failure is told and leaves the folder as it was: no file of the
     // target's name, no temporary file beside it, a folder in the way kept.
     void failedSaveLeavesNothingBehind_data()
