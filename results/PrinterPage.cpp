@@ -1,8 +1,5 @@
 #include "results/PrinterPage.h"
 
-#include "results/ReportPicture.h"
-
-#include <QFontMetricsF>
 #include <QPageSize>
 
 #include <cups/ipp.h>
@@ -11,19 +8,6 @@
 namespace results {
 
 namespace {
-
-constexpr double kTwipsPerInch = 1440;
-
-QPageLayout::Orientation toQt(PageOrientation orientation)
-{
-    return orientation == PageOrientation::Landscape ? QPageLayout::Landscape
-                                                     : QPageLayout::Portrait;
-}
-
-store::Error printError(const QString &description)
-{
-    return store::Error{kPrintFailed, description};
-}
 
 // Qt's CUPS print engine hands the finished document to CUPS in QPainter::end()
 // and drops CUPS's answer, so a queue that refuses the job would look like a
@@ -49,7 +33,9 @@ QString reportDocumentName()
     return QStringLiteral("Quvera - Relatório");
 }
 
-PrinterPage::PrinterPage(const QString &documentName) : printer_(QPrinter::HighResolution)
+PrinterPage::PrinterPage(const QString &documentName)
+    : PaintedPage(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      printer_(static_cast<QPrinter &>(device()))
 {
     printer_.setDocName(documentName);
 }
@@ -77,9 +63,7 @@ std::unique_ptr<PrinterPage> PrinterPage::toPdfFile(const QString &filePath,
 
 void PrinterPage::SetOrientation(PageOrientation orientation)
 {
-    // Takes effect for the page started next: the first one, or the one
-    // NewPage asked for, which readyToDraw() starts only after this.
-    printer_.setPageOrientation(toQt(orientation));
+    PaintedPage::SetOrientation(orientation);
     startAtPrintableArea();
 }
 
@@ -94,112 +78,12 @@ void PrinterPage::startAtPrintableArea()
     printer_.setPageMargins(layout.minimumMargins(), layout.units());
 }
 
-void PrinterPage::DrawBox(int x1, int y1, int x2, int y2)
+bool PrinterPage::deviceTookDocument() const
 {
-    if (!readyToDraw())
-        return;
-    painter_.setPen(QPen(Qt::black));
-    painter_.setBrush(Qt::NoBrush);
-    painter_.drawRect(QRectF(QPointF(toDevice(qMin(x1, x2)), toDevice(qMin(y1, y2))),
-                             QPointF(toDevice(qMax(x1, x2)), toDevice(qMax(y1, y2)))));
-}
-
-void PrinterPage::PaintPicture(const QString &picture, int left, int top, int width, int height)
-{
-    if (!readyToDraw())
-        return;
-    // Drawn as vectors: a bitmap would reach the printer recompressed.
-    ReportPicture drawing(picture);
-    if (!drawing.isValid()) {
-        qWarning("Picture %s cannot be drawn", qPrintable(picture));
-        return;
-    }
-    drawing.draw(painter_,
-                 QRectF(toDevice(left), toDevice(top), toDevice(width), toDevice(height)));
-}
-
-void PrinterPage::NewPage()
-{
-    pageWanted_ = true;
-}
-
-store::Status PrinterPage::EndDoc()
-{
-    const bool started = started_;
-    const bool failed = failed_;
-    started_ = false;
-    failed_ = false;
-    pageWanted_ = false;
-
-    if (failed && !started)
-        return printError(QStringLiteral("A impressora não pôde iniciar o documento."));
-    if (!started)
-        return {}; // nothing was drawn, nothing to send
-    const bool ended = painter_.end();
     const QPrinter::PrinterState state = printer_.printerState();
     const bool refused =
         printer_.outputFormat() == QPrinter::NativeFormat && cupsRefusedLastRequest();
-    if (failed || !ended || refused || state == QPrinter::Error || state == QPrinter::Aborted)
-        return printError(QStringLiteral("A impressora não aceitou o documento."));
-    return {};
-}
-
-int PrinterPage::TextWidth(const QString &text) const
-{
-    const double device = QFontMetricsF(currentFont(), &printer_).horizontalAdvance(text);
-    return qRound(device * kTwipsPerInch / printer_.resolution());
-}
-
-int PrinterPage::LineHeight() const
-{
-    const double device = QFontMetricsF(currentFont(), &printer_).lineSpacing();
-    return qRound(device * kTwipsPerInch / printer_.resolution());
-}
-
-void PrinterPage::DrawText(int x, int y, const QString &text)
-{
-    if (!readyToDraw())
-        return;
-    const QFont font = currentFont();
-    painter_.setFont(font);
-    painter_.setPen(QPen(Qt::black));
-    // The print position is the top of the line; Qt draws on the baseline.
-    const double ascent = QFontMetricsF(font, &printer_).ascent();
-    painter_.drawText(QPointF(toDevice(x), toDevice(y) + ascent), text);
-}
-
-bool PrinterPage::readyToDraw()
-{
-    if (failed_)
-        return false;
-    if (!started_) {
-        if (!painter_.begin(&printer_)) {
-            failed_ = true;
-            return false;
-        }
-        started_ = true;
-    }
-    if (pageWanted_) {
-        pageWanted_ = false;
-        if (!printer_.newPage()) {
-            failed_ = true;
-            return false;
-        }
-    }
-    return true;
-}
-
-double PrinterPage::toDevice(int twips) const
-{
-    return twips * printer_.resolution() / kTwipsPerInch;
-}
-
-QFont PrinterPage::currentFont() const
-{
-    QFont font(FontName());
-    font.setPointSizeF(FontSize());
-    font.setBold(FontBold());
-    return font;
+    return !refused && state != QPrinter::Error && state != QPrinter::Aborted;
 }
 
 } // namespace results

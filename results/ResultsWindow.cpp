@@ -2,10 +2,14 @@
 
 #include "results/GradeTables.h"
 #include "results/Grading.h"
+#include "results/PdfFilePage.h"
 #include "results/Report.h"
+#include "results/ReportFileName.h"
 #include "results/ReportPage.h"
+#include "results/ReportPreview.h"
 #include "screening/HazardCatalogue.h"
 #include "store/AnswerWalks.h"
+#include "store/CompanyRecord.h"
 #include "store/Database.h"
 #include "store/TableCursor.h"
 #include "ui/Colours.h"
@@ -14,8 +18,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QStandardPaths>
 #include <QSvgWidget>
 #include <QToolButton>
 
@@ -109,6 +116,19 @@ void frmResultados::buildWindow()
     picture2->setGeometry(ui::twipsRect(3750, 7350, 1215, 915));
     picture2->setVisible(false);
 
+    // The report's preview and its PDF file, in the free band before the
+    // printer choice.
+    auto *cmdVisualizar =
+        graphicalButton(this, QStringLiteral("cmdVisualizar"), QStringLiteral("&Visualizar"),
+                        QStringLiteral(":/icons/preview.svg"));
+    cmdVisualizar->setGeometry(ui::twipsRect(2325, 7350, 1560, 885));
+    connect(cmdVisualizar, &QToolButton::clicked, this, &frmResultados::cmdVisualizar_Click);
+    auto *cmdSalvarPdf =
+        graphicalButton(this, QStringLiteral("cmdSalvarPdf"), QStringLiteral("Salvar em &PDF"),
+                        QStringLiteral(":/icons/pdf.svg"));
+    cmdSalvarPdf->setGeometry(ui::twipsRect(4050, 7350, 1560, 885));
+    connect(cmdSalvarPdf, &QToolButton::clicked, this, &frmResultados::cmdSalvarPdf_Click);
+
     auto *printerLabel = new QLabel(QStringLiteral("Impressora:"), this);
     printerLabel->setObjectName(QStringLiteral("Label15a"));
     printerLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -122,6 +142,8 @@ void frmResultados::buildWindow()
 
     setTabOrder(cmdPrinter, Combo1_);
     setTabOrder(Combo1_, cmdSair);
+    setTabOrder(cmdSair, cmdVisualizar);
+    setTabOrder(cmdVisualizar, cmdSalvarPdf);
     cmdPrinter->setFocus();
 }
 
@@ -201,13 +223,14 @@ void frmResultados::ShowResult()
     const size_t i = static_cast<size_t>(CurrentHazard - 1);
     QLabel *box = lblResult_[i];
     grades_[i] = CurrentGrade;
+    graded_[i] = true;
     box->setText(QString::number(CurrentGrade));
     if (const grading::Band *band = grading::bandForGrade(CurrentGrade))
         ui::setBackgroundColour(box, fromBgr(band->colour));
     box->repaint();
 }
 
-void frmResultados::cmdPrinter_Click()
+ReportContent frmResultados::reportContent() const
 {
     ReportContent content;
     content.grades = grades_;
@@ -218,11 +241,42 @@ void frmResultados::cmdPrinter_Click()
     content.periculosidadeGrade =
         grading::ClassGrade(catalogue::HazardClass::Periculosidade, grades_);
     content.date = QDate::currentDate();
+    return content;
+}
+
+bool frmResultados::everyHazardGraded()
+{
+    QStringList missing;
+    for (size_t i = 0; i < graded_.size(); ++i) {
+        if (!graded_[i])
+            missing << QStringLiteral("%1 - %2").arg(i + 1).arg(questionLabels_[i]->text());
+    }
+    if (missing.isEmpty())
+        return true;
+    ui::showError(this, QStringLiteral("Relatório incompleto"),
+                  QStringLiteral("O relatório não foi gerado: não foi possível avaliar %1, "
+                                 "pois faltam respostas gravadas no banco de dados.\r\n\r\n%2")
+                      .arg(missing.size() == 1 ? QStringLiteral("o risco abaixo")
+                                               : QStringLiteral("os riscos abaixo"),
+                           missing.join(QStringLiteral("\r\n"))));
+    return false;
+}
+
+void frmResultados::cmdPrinter_Click()
+{
+    printOnChosenPrinter();
+}
+
+bool frmResultados::printOnChosenPrinter()
+{
+    if (!everyHazardGraded())
+        return false;
+    const ReportContent content = reportContent();
 
     if (!Module1::SelectPrinter(Combo1_->currentText(), printers_, currentPrinter_)) {
         ui::showError(this, QStringLiteral("Verifique."),
                       QStringLiteral("Impressora não encontrada"));
-        return;
+        return false;
     }
     const QString printer = currentPrinter_.deviceName(printers_);
     std::unique_ptr<ReportPage> page = pages_ ? pages_(printer) : nullptr;
@@ -233,6 +287,62 @@ void frmResultados::cmdPrinter_Click()
         ui::showError(this, QStringLiteral("Erro de impressão"),
                       QStringLiteral("O relatório não foi impresso na impressora %1.\r\nRef.: %2")
                           .arg(printer, printed.error().description));
+    return printed.ok();
+}
+
+void frmResultados::cmdVisualizar_Click()
+{
+    if (!everyHazardGraded())
+        return;
+    // The printer a print would choose, without choosing it yet: only a
+    // print changes the current printer.
+    CurrentPrinter wouldChoose = currentPrinter_;
+    const QString printer = Module1::SelectPrinter(Combo1_->currentText(), printers_, wouldChoose)
+                                ? wouldChoose.deviceName(printers_)
+                                : QString();
+    ReportPreview preview(
+        printer, reportContent(), [this] { return printOnChosenPrinter(); }, this);
+    preview.exec();
+}
+
+void frmResultados::cmdSalvarPdf_Click()
+{
+    if (!everyHazardGraded())
+        return;
+    auto company = store::companyName(*database_);
+    if (!company) {
+        ui::showStoreError(this, company.error());
+        return;
+    }
+    const ReportContent content = reportContent();
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath(); // not made for the user uninvited
+    const QString path =
+        chooseReportFile(QDir(folder).filePath(proposedReportFileName(*company, content.date)));
+    if (path.isEmpty())
+        return;
+    const store::Status saved = PrintReport(*PdfFilePage::create(path, *company), content);
+    if (!saved)
+        ui::showError(this, QStringLiteral("Erro ao salvar"),
+                      QStringLiteral("O relatório não foi salvo.\r\nRef.: %1")
+                          .arg(saved.error().description));
+}
+
+QString frmResultados::chooseReportFile(const QString &proposedPath)
+{
+    // The dialog asks before replacing an existing file.
+    QFileDialog dialog(this, QStringLiteral("Salvar em PDF"));
+    dialog.setObjectName(QStringLiteral("SaveReportDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setDirectory(QFileInfo(proposedPath).absolutePath());
+    dialog.selectFile(QFileInfo(proposedPath).fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 void frmResultados::cmdSair_Click()

@@ -23,8 +23,11 @@ class ReportPage;
 // Makes the page a report is printed on, for a printer's device name.
 using PageFactory = std::function<std::unique_ptr<ReportPage>(const QString &printerName)>;
 
+struct ReportContent;
+
 // frmResultados: the grade of every hazard in a box coloured by its band,
-// the printer choice and the print button. Writes nothing.
+// the printer choice, the print button, the report's preview and its PDF
+// file. Writes nothing to the database.
 class frmResultados final : public ui::Dialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmResultados)
@@ -44,9 +47,19 @@ public:
     void ShowResult();
     void cmdPrinter_Click();
     void cmdSair_Click();
+    void cmdVisualizar_Click();
+    void cmdSalvarPdf_Click();
 
 private:
     void buildWindow();
+    ReportContent reportContent() const;
+    // A hazard without a grade would print as "00": says which ones and
+    // refuses. True when every hazard has its grade.
+    bool everyHazardGraded();
+    // The print job on the printer named in Combo1; true when it was printed.
+    bool printOnChosenPrinter();
+    // The save dialog, proposing `proposedPath`; empty when it was cancelled.
+    QString chooseReportFile(const QString &proposedPath);
     void buildClassFrame(int first, int last, const QString &name, int top, int height);
 
     std::shared_ptr<store::Database> database_;
@@ -57,6 +70,7 @@ private:
     std::array<QLabel *, 15> lblResult_{};
     std::array<QLabel *, 15> questionLabels_{};
     std::array<int, 15> grades_{};
+    std::array<bool, 15> graded_{};
     QComboBox *Combo1_ = nullptr;
     qint16 CurrentHazard = 0;
     qint16 CurrentGrade = 0;

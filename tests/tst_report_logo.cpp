@@ -1,7 +1,9 @@
 // The logo on paper is the picture the main window shows: the report's PDF,
-// drawn into pixels, against the main window's Image1, region by region.
+// as a printer gets it and as it is saved, drawn into pixels, against the
+// main window's Image1, region by region.
 #include "app/Menu.h"
 #include "app/ProgramState.h"
+#include "results/PdfFilePage.h"
 #include "results/PrinterPage.h"
 #include "results/Report.h"
 #include "support/PdfTools.h"
@@ -49,8 +51,16 @@ class ReportLogoTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void logoPrintsAsTheMainWindowShowsIt_data()
+    {
+        QTest::addColumn<bool>("archival");
+        QTest::newRow("printer's PDF") << false;
+        QTest::newRow("saved PDF/A") << true;
+    }
+
     void logoPrintsAsTheMainWindowShowsIt()
     {
+        QFETCH(bool, archival);
         if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
             QSKIP("pdftoppm (poppler-utils) is needed to draw the PDF");
         QTemporaryDir dir;
@@ -63,7 +73,12 @@ private Q_SLOTS:
         const QImage screen = image1->grab().toImage();
 
         const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-        auto page = results::PrinterPage::toPdfFile(pdf);
+        std::unique_ptr<results::ReportPage> page;
+        if (archival)
+            page = results::PdfFilePage::create(pdf, QStringLiteral("Empresa"));
+        else
+            page = results::PrinterPage::toPdfFile(pdf);
+        QVERIFY(page != nullptr);
         QVERIFY(results::PrintReport(*page, results::ReportContent{}));
         // Four dots a point.
         const QString prefix = dir.filePath(QStringLiteral("page"));

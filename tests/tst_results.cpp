@@ -6,12 +6,19 @@
 #include "results/ResultsWindow.h"
 #include "screening/HazardCatalogue.h"
 #include "support/ModalDriver.h"
+#include "support/PdfTools.h"
 #include "support/TestFiles.h"
+#include "ui/Twips.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPrintPreviewWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using testing::AssessmentFixture;
@@ -77,6 +84,52 @@ QColor background(const QLabel *box)
     return box->palette().color(QPalette::Window);
 }
 
+QAbstractButton *button(const QWidget &window, const char *name)
+{
+    return window.findChild<QAbstractButton *>(QString::fromLatin1(name));
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// A home folder of the test's own while it lives (the documents folder is in it).
+struct TemporaryHome {
+    QTemporaryDir dir;
+    QByteArray previous = qgetenv("HOME");
+    TemporaryHome() { qputenv("HOME", dir.path().toLocal8Bit()); }
+    ~TemporaryHome() { qputenv("HOME", previous); }
+    TemporaryHome(const TemporaryHome &) = delete;
+    TemporaryHome &operator=(const TemporaryHome &) = delete;
+    QString path() const { return dir.path(); }
+};
+
+// Chooses `target` in the save dialog (noting what it proposed) and accepts it.
+struct SaveDialogAnswerer {
+    QString proposed;
+    QString objectName;
+    testing::ModalWatcher watcher;
+    explicit SaveDialogAnswerer(const QString &target)
+        : watcher([this, target](QWidget *modal) {
+              objectName = modal->objectName();
+              auto *dialog = qobject_cast<QFileDialog *>(modal);
+              if (dialog == nullptr) {
+                  modal->close();
+                  return;
+              }
+              proposed = dialog->selectedFiles().value(0);
+              if (target.isEmpty()) {
+                  dialog->reject();
+                  return;
+              }
+              dialog->selectFile(target);
+              static_cast<QDialog *>(dialog)->accept(); // as the Save button does
+          })
+    {
+    }
+};
+
 } // namespace
 
 class ResultsTest : public QObject {
@@ -120,9 +173,44 @@ private Q_SLOTS:
                  QStringLiteral("&Salvar e Sair"));
         QVERIFY(!window.findChild<QWidget *>(QStringLiteral("Picture1"))->isVisibleTo(&window));
         QVERIFY(!window.findChild<QWidget *>(QStringLiteral("Picture2"))->isVisibleTo(&window));
+        QCOMPARE(button(window, "cmdVisualizar")->text(), QStringLiteral("&Visualizar"));
+        QCOMPARE(button(window, "cmdSalvarPdf")->text(), QStringLiteral("Salvar em &PDF"));
+
+        // The command buttons in one row, the two new ones in the band between
+        // "&Salvar e Sair" and the printer's label, each with its icon.
+        struct Place {
+            const char *name;
+            int left;
+            int width;
+        };
+        for (const Place &place :
+             {Place{"cmdSair", 450, 1185}, Place{"cmdVisualizar", 2325, 1560},
+              Place{"cmdSalvarPdf", 4050, 1560}, Place{"cmdPrinter", 12675, 1560}}) {
+            QAbstractButton *b = button(window, place.name);
+            QCOMPARE(b->geometry(), ui::twipsRect(place.left, 7350, place.width, 885));
+            QVERIFY(!b->icon().isNull());
+        }
+        const QRect printerLabel =
+            window.findChild<QLabel *>(QStringLiteral("Label15a"))->geometry();
+        QVERIFY(button(window, "cmdSalvarPdf")->geometry().right() < printerLabel.left());
+        QVERIFY(button(window, "cmdVisualizar")->geometry().left() >
+                button(window, "cmdSair")->geometry().right());
+
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdPrinter"));
+        // Tab order: the print button first, the new buttons after the others.
+        QStringList tabOrder;
+        QWidget *control = QApplication::focusWidget();
+        for (int i = 0; i < 5; ++i) {
+            tabOrder << control->objectName();
+            do // past the combo box's own line edit and the frames
+                control = control->nextInFocusChain();
+            while (control->objectName().isEmpty() || !(control->focusPolicy() & Qt::TabFocus));
+        }
+        QCOMPARE(tabOrder, QStringList({QStringLiteral("cmdPrinter"), QStringLiteral("Combo1"),
+                                        QStringLiteral("cmdSair"), QStringLiteral("cmdVisualizar"),
+                                        QStringLiteral("cmdSalvarPdf")}));
 
         // The current printer is the default, listed among the others in the
         // system's order.
@@ -289,6 +377,225 @@ private Q_SLOTS:
         QVERIFY(message.shown);
         QCOMPARE(resultBox(window, 9)->text(), QString());
         QCOMPARE(resultBox(window, 10)->text(), QStringLiteral("10"));
+    }
+
+    // A hazard whose run lacks a row has no grade: the report would show it
+    // as "00" and could call its class free of risk. Print, preview and PDF
+    // refuse, naming it; nothing is printed, shown or written.
+    void ungradedHazardRefusesTheReport_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("print") << QStringLiteral("cmdPrinter");
+        QTest::newRow("preview") << QStringLiteral("cmdVisualizar");
+        QTest::newRow("pdf") << QStringLiteral("cmdSalvarPdf");
+    }
+
+    void ungradedHazardRefusesTheReport()
+    {
+        QFETCH(QString, command);
+        AssessmentFixture f;
+        f.exec("DELETE FROM Analise WHERE Chave = 104; DELETE FROM Analise WHERE Chave = 171");
+        TemporaryHome home;
+        results::CurrentPrinter current;
+        PrintLog log;
+        results::frmResultados window(f.database(), printers_, current, log.factory());
+        {
+            testing::MessageBoxAnswerer loadError;
+            QVERIFY(window.Form_Load());
+        }
+        window.findChild<QComboBox *>(QStringLiteral("Combo1"))
+            ->setEditText(QStringLiteral("Jato"));
+        window.show();
+        testing::MessageBoxAnswerer message;
+        QTest::mouseClick(window.findChild<QAbstractButton *>(command), Qt::LeftButton);
+        QVERIFY(message.shown);
+        QCOMPARE(message.icon, QMessageBox::Critical);
+        QCOMPARE(message.title, QStringLiteral("Relatório incompleto"));
+        QVERIFY2(message.text.contains(QStringLiteral(
+                     "9 - O funcionário possui contato com algum tipo de produto químico?")),
+                 qPrintable(message.text));
+        QVERIFY(message.text.contains(QStringLiteral("14 - Possui funcionário que realiza")));
+        QVERIFY(!message.text.contains(QStringLiteral("10 - ")));
+        QVERIFY(log.printers.isEmpty());
+        QCOMPARE(log.ended, 0);
+        QCOMPARE(current.deviceName(printers_), QStringLiteral("PDF"));
+        QVERIFY(testing::noModalOpen());
+        QVERIFY(entries(home.path()).isEmpty());
+    }
+
+    // The save dialog proposes the company's name and the day in the
+    // documents folder; the file is written where the user chose.
+    void savesThePdfWhereTheDialogSays()
+    {
+        AssessmentFixture f;
+        f.exec("UPDATE Parametro SET nome = 'Metal/Sul: Ltda'; UPDATE Analise SET Valor = 8 "
+               "WHERE Chave = 21");
+        TemporaryHome home;
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        QTemporaryDir target;
+        const QString pdf = target.filePath(QStringLiteral("escolhido.pdf"));
+        results::CurrentPrinter current;
+        PrintLog log;
+        results::frmResultados window(f.database(), printers_, current, log.factory());
+        QVERIFY(window.Form_Load());
+        window.show();
+        {
+            SaveDialogAnswerer dialog(pdf);
+            testing::MessageBoxAnswerer message;
+            QTest::mouseClick(button(window, "cmdSalvarPdf"), Qt::LeftButton);
+            QCOMPARE(dialog.objectName, QStringLiteral("SaveReportDialog"));
+            const QString documents =
+                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            QVERIFY(documents.startsWith(home.path()));
+            QCOMPARE(dialog.proposed,
+                     QDir(documents).filePath(
+                         QStringLiteral("Relatorio-Metal_Sul_ Ltda-%1.pdf")
+                             .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))));
+            QVERIFY2(!message.shown, qPrintable(message.text));
+        }
+        QVERIFY(log.printers.isEmpty()); // no printer involved
+        QCOMPARE(entries(target.path()), QStringList{QStringLiteral("escolhido.pdf")});
+        const QString info = testing::runTool(QStringLiteral("pdfinfo"), {pdf});
+        QCOMPARE(testing::pdfPageCount(info), 2);
+        QCOMPARE(testing::pdfInfoField(info, QStringLiteral("Subject")),
+                 QStringLiteral("Metal/Sul: Ltda"));
+        QCOMPARE(current.deviceName(printers_), QStringLiteral("PDF"));
+
+        // Cancelling writes nothing.
+        {
+            SaveDialogAnswerer dialog{QString()};
+            QTest::mouseClick(button(window, "cmdSalvarPdf"), Qt::LeftButton);
+            QVERIFY(dialog.watcher.fired());
+        }
+        QCOMPARE(entries(target.path()), QStringList{QStringLiteral("escolhido.pdf")});
+    }
+
+    // An existing file is replaced only when the user confirms.
+    void existingFileIsKeptUnlessConfirmed()
+    {
+        AssessmentFixture f;
+        QTemporaryDir target;
+        const QString pdf = target.filePath(QStringLiteral("relatorio.pdf"));
+        QFile existing(pdf);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("older report");
+        existing.close();
+        results::CurrentPrinter current;
+        results::frmResultados window(f.database(), printers_, current, {});
+        QVERIFY(window.Form_Load());
+        window.show();
+        bool asked = false;
+        testing::ModalWatcher watcher([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(dialog);
+            testing::ModalWatcher question([&](QWidget *box) {
+                auto *messageBox = qobject_cast<QMessageBox *>(box);
+                QVERIFY(messageBox && messageBox->button(QMessageBox::No));
+                asked = true;
+                QTest::mouseClick(messageBox->button(QMessageBox::No), Qt::LeftButton);
+            });
+            dialog->selectFile(pdf);
+            static_cast<QDialog *>(dialog)->accept();
+            dialog->reject();
+        });
+        QTest::mouseClick(button(window, "cmdSalvarPdf"), Qt::LeftButton);
+        QVERIFY(asked);
+        QCOMPARE(testing::fileBytes(pdf), QByteArray("older report"));
+    }
+
+    // A folder in the way of the file: the failure is told and nothing is left.
+    void failedSaveIsToldAndLeavesNothing()
+    {
+        AssessmentFixture f;
+        QTemporaryDir target;
+        QFile notAFolder(target.filePath(QStringLiteral("arquivo")));
+        QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+        notAFolder.close();
+        results::CurrentPrinter current;
+        results::frmResultados window(f.database(), printers_, current, {});
+        QVERIFY(window.Form_Load());
+        window.show();
+        SaveDialogAnswerer dialog(target.filePath(QStringLiteral("arquivo/relatorio.pdf")));
+        testing::MessageBoxAnswerer message;
+        QTest::mouseClick(button(window, "cmdSalvarPdf"), Qt::LeftButton);
+        QVERIFY(dialog.watcher.fired());
+        QVERIFY(message.shown);
+        QCOMPARE(message.icon, QMessageBox::Critical);
+        QCOMPARE(message.title, QStringLiteral("Erro ao salvar"));
+        QVERIFY(message.text.contains(QStringLiteral("não pôde ser gravado")));
+        QCOMPARE(entries(target.path()), QStringList{QStringLiteral("arquivo")});
+    }
+
+    // The preview shows page 1 in landscape and page 2 in portrait, and prints
+    // as the print button does, printer check included.
+    void previewShowsBothPagesAndPrintsLikeThePrintButton()
+    {
+        AssessmentFixture f;
+        results::CurrentPrinter current;
+        PrintLog log;
+        results::frmResultados window(f.database(), printers_, current, log.factory());
+        QVERIFY(window.Form_Load());
+        auto *combo = window.findChild<QComboBox *>(QStringLiteral("Combo1"));
+        window.show();
+
+        struct Seen {
+            QString name;
+            QList<int> pageCounts;
+            QList<QPageLayout::Orientation> orientations;
+            bool printerMissingTold = false;
+        } seen;
+        // First with a printer nobody has: shown on A4, print refused.
+        combo->setEditText(QStringLiteral("Nenhuma"));
+        auto inspect = [&](QWidget *modal, bool printable) {
+            seen.name = modal->objectName();
+            for (const char *name : {"Pagina1", "Pagina2"}) {
+                auto *page = modal->findChild<QPrintPreviewWidget *>(QString::fromLatin1(name));
+                QVERIFY(page);
+                seen.pageCounts << page->pageCount();
+                seen.orientations << page->orientation();
+            }
+            auto *zoomIn = modal->findChild<QAbstractButton *>(QStringLiteral("cmdAmpliar"));
+            auto *page1 = modal->findChild<QPrintPreviewWidget *>(QStringLiteral("Pagina1"));
+            const qreal before = page1->zoomFactor();
+            QTest::mouseClick(zoomIn, Qt::LeftButton);
+            QVERIFY(page1->zoomFactor() > before);
+            {
+                testing::MessageBoxAnswerer message;
+                QTest::mouseClick(modal->findChild<QAbstractButton *>(QStringLiteral("cmdPrinter")),
+                                  Qt::LeftButton);
+                seen.printerMissingTold =
+                    message.shown && message.text == QStringLiteral("Impressora não encontrada");
+            }
+            if (!printable)
+                QTest::mouseClick(modal->findChild<QAbstractButton *>(QStringLiteral("cmdFechar")),
+                                  Qt::LeftButton);
+        };
+        {
+            testing::ModalWatcher watcher([&](QWidget *modal) { inspect(modal, false); });
+            QTest::mouseClick(button(window, "cmdVisualizar"), Qt::LeftButton);
+        }
+        QCOMPARE(seen.name, QStringLiteral("ReportPreview"));
+        QCOMPARE(seen.pageCounts, QList<int>({1, 1}));
+        QCOMPARE(seen.orientations,
+                 QList<QPageLayout::Orientation>({QPageLayout::Landscape, QPageLayout::Portrait}));
+        QVERIFY(seen.printerMissingTold);
+        QVERIFY(log.printers.isEmpty());
+        QVERIFY(testing::noModalOpen());
+
+        // Then on a listed printer: printed there, and the preview closes.
+        seen = {};
+        combo->setEditText(QStringLiteral("Jato"));
+        {
+            testing::ModalWatcher watcher([&](QWidget *modal) { inspect(modal, true); });
+            QTest::mouseClick(button(window, "cmdVisualizar"), Qt::LeftButton);
+        }
+        QCOMPARE(seen.orientations,
+                 QList<QPageLayout::Orientation>({QPageLayout::Landscape, QPageLayout::Portrait}));
+        QVERIFY(!seen.printerMissingTold);
+        QCOMPARE(log.printers, QStringList{QStringLiteral("Jato")});
+        QCOMPARE(log.ended, 1);
+        QCOMPARE(current.deviceName(printers_), QStringLiteral("Jato"));
+        QVERIFY(testing::noModalOpen());
     }
 
     void withoutDatabaseSaysSo()

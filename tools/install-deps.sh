@@ -13,7 +13,7 @@ packages=(
   # report fonts (metric-compatible with Arial) and the platform plugin's needs
   fonts-liberation libxkbcommon-x11-0
   # printing and reading printed output in tests
-  cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils libcups2-dev
+  cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils qpdf libcups2-dev
   # real X server for screenshots and end-to-end runs
   xvfb xauth x11-utils imagemagick
   # benchmarks, fuzzing, memory checks

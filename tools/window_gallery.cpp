@@ -8,6 +8,7 @@
 #include "questionnaires/QuestionnaireForm.h"
 #include "results/PrinterPage.h"
 #include "results/Report.h"
+#include "results/ReportPreview.h"
 #include "results/ResultsWindow.h"
 #include "screening/AnswerKeys.h"
 #include "screening/HazardCatalogue.h"
@@ -97,6 +98,10 @@ int main(int argc, char *argv[])
         results::PrinterPage::toPdfFile(QDir(output).filePath(QStringLiteral("report.pdf")));
     if (!results::PrintReport(*page, content))
         return 1;
+
+    // Its preview, on A4 paper as when no printer is installed.
+    results::ReportPreview preview(QString(), content, {});
+    save(preview, output);
 
     for (int hazard = 1; hazard <= catalogue::kHazardCount; ++hazard) {
         questionnaires::QuestionnaireForm questionnaire(state.BancoDados, hazard);

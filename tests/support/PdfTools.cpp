@@ -1,7 +1,9 @@
 #include "support/PdfTools.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace testing {
 
@@ -57,6 +59,32 @@ QList<PdfWord> pdfWords(const QString &pdf)
                       match.captured(3).toDouble(), match.captured(4).toDouble()});
     }
     return words;
+}
+
+QByteArray qdfText(const QString &pdf)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("qdf.pdf"));
+    QProcess process;
+    process.start(QStringLiteral("qpdf"),
+                  {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), pdf, out});
+    // qpdf exits with 3 when it had to warn but wrote the file.
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        (process.exitCode() != 0 && process.exitCode() != 3))
+        return {};
+    QFile file(out);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QString pdfInfoField(const QString &pdfInfo, const QString &field)
+{
+    const QRegularExpression line(
+        QStringLiteral("^%1:\\s*(.*)$").arg(QRegularExpression::escape(field)),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(pdfInfo);
+    return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }
 
 } // namespace testing

@@ -29,4 +29,12 @@ QList<PdfWord> pdfWords(const QString &pdf);
 // Page sizes in points, as `pdfinfo -f 1 -l N` lists them.
 QList<QSizeF> pdfPageSizes(const QString &pdfInfo);
 
+// The file rewritten by `qpdf --qdf --object-streams=disable`: every object in
+// plain text, streams uncompressed, only the objects the document still uses.
+// Empty when qpdf could not read it.
+QByteArray qdfText(const QString &pdf);
+
+// The value of a field of `pdfinfo` ("Title", "Subject", "PDF version", ...).
+QString pdfInfoField(const QString &pdfInfo, const QString &field);
+
 } // namespace testing

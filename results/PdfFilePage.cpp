@@ -1,0 +1,76 @@
+#include "results/PdfFilePage.h"
+
+#include "results/PrinterPage.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace results {
+
+namespace {
+
+store::Error saveError(const QString &filePath, const QString &reason)
+{
+    return store::Error{kPrintFailed, QStringLiteral("O arquivo %1 não pôde ser gravado: %2")
+                                          .arg(QDir::toNativeSeparators(filePath), reason)};
+}
+
+} // namespace
+
+std::unique_ptr<PdfFilePage> PdfFilePage::create(const QString &filePath, const QString &subject)
+{
+    PdfDocumentInfo info;
+    info.title = reportDocumentName();
+    info.subject = subject;
+    info.creator = QStringLiteral("Quvera");
+    info.producer = QStringLiteral("Qt ") + QString::fromLatin1(qVersion());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    info.created = now.addMSecs(-now.time().msec());
+
+    auto *document = new QBuffer;
+    document->open(QIODevice::WriteOnly);
+    auto writer = std::make_unique<QPdfWriter>(document);
+    document->setParent(writer.get()); // lives as long as the writer
+    writer->setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+    writer->setTitle(info.title);
+    writer->setCreator(info.creator);
+    writer->setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    return std::unique_ptr<PdfFilePage>(
+        new PdfFilePage(filePath, std::move(info), std::move(writer), document));
+}
+
+PdfFilePage::PdfFilePage(const QString &filePath, PdfDocumentInfo info,
+                         std::unique_ptr<QPagedPaintDevice> writer, QBuffer *document)
+    : PaintedPage(std::move(writer)), filePath_(filePath), info_(std::move(info)),
+      document_(document)
+{
+}
+
+store::Status PdfFilePage::EndDoc()
+{
+    if (!PaintedPage::EndDoc())
+        return saveError(filePath_, QStringLiteral("o documento não pôde ser gerado."));
+    const QByteArray pdf = withDocumentInfo(document_->data(), info_);
+    document_->buffer().clear();
+    if (pdf.isEmpty())
+        return saveError(filePath_, QStringLiteral("o documento não pôde ser gerado."));
+
+    QSaveFile file(filePath_);
+    if (!file.open(QIODevice::WriteOnly))
+        return saveError(filePath_, file.errorString());
+    if (file.write(pdf) != pdf.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return saveError(filePath_, reason);
+    }
+    if (!file.commit())
+        return saveError(filePath_, file.errorString());
+    return {};
+}
+
+} // namespace results

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace results {
+
+// The name proposed for the report's PDF file: "Relatorio-<company>-<date>.pdf",
+// the date as yyyy-MM-dd, or "Relatorio-<date>.pdf" without a company name.
+// Characters that cannot stand in a file name on the usual systems become
+// "_"; blanks around the name are dropped and a very long name is cut.
+QString proposedReportFileName(const QString &companyName, const QDate &date);
+
+} // namespace results

@@ -1,0 +1,140 @@
+#include "results/ReportPreview.h"
+
+#include "results/PrinterPage.h"
+
+#include <QHBoxLayout>
+#include <QPrintPreviewWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace results {
+
+namespace {
+
+// Draws one page of the report and passes over the other, so that each page
+// is previewed with its own orientation.
+class OnePageOfReport final : public PaintedPage {
+public:
+    OnePageOfReport(QPrinter &printer, int shownPage) : PaintedPage(printer), shown_(shownPage) {}
+
+    void SetOrientation(PageOrientation orientation) override
+    {
+        if (page_ == shown_)
+            PaintedPage::SetOrientation(orientation);
+    }
+    void DrawBox(int x1, int y1, int x2, int y2) override
+    {
+        if (page_ == shown_)
+            PaintedPage::DrawBox(x1, y1, x2, y2);
+    }
+    void PaintPicture(const QString &picture, int left, int top, int width, int height) override
+    {
+        if (page_ == shown_)
+            PaintedPage::PaintPicture(picture, left, top, width, height);
+    }
+    void NewPage() override { ++page_; }
+
+protected:
+    void DrawText(int x, int y, const QString &text) override
+    {
+        if (page_ == shown_)
+            PaintedPage::DrawText(x, y, text);
+    }
+
+private:
+    int shown_;
+    int page_ = 0;
+};
+
+QToolButton *toolButton(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+} // namespace
+
+ReportPreview::ReportPreview(const QString &printerName, ReportContent content,
+                             std::function<bool()> print, QWidget *parent)
+    : ui::Dialog(parent), content_(std::move(content)), print_(std::move(print))
+{
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(QStringLiteral("Visualizar Relatório"));
+    resize(1100, 620);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *tools = new QHBoxLayout;
+    auto *zoomInButton = toolButton(this, QStringLiteral("cmdAmpliar"), QStringLiteral("&Ampliar"));
+    auto *zoomOutButton =
+        toolButton(this, QStringLiteral("cmdReduzir"), QStringLiteral("&Reduzir"));
+    auto *fitButton = toolButton(this, QStringLiteral("cmdAjustar"), QStringLiteral("Aj&ustar"));
+    auto *printButton = toolButton(this, QStringLiteral("cmdPrinter"), QStringLiteral("&Imprimir"));
+    auto *closeButton = toolButton(this, QStringLiteral("cmdFechar"), QStringLiteral("&Fechar"));
+    for (QToolButton *button : {zoomInButton, zoomOutButton, fitButton})
+        tools->addWidget(button);
+    tools->addStretch();
+    tools->addWidget(printButton);
+    tools->addWidget(closeButton);
+    layout->addLayout(tools);
+
+    auto *pages = new QHBoxLayout;
+    for (int page = 0; page < 2; ++page) {
+        const auto index = static_cast<std::size_t>(page);
+        // The printer as the print sets it up, or A4 paper with no printer.
+        printers_[index] = printerName.isEmpty() ? PrinterPage::toPdfFile(QString())
+                                                 : PrinterPage::onPrinter(printerName);
+        auto *preview = new QPrintPreviewWidget(&printers_[index]->printer(), this);
+        preview->setObjectName(QStringLiteral("Pagina%1").arg(page + 1));
+        preview->setZoomMode(QPrintPreviewWidget::FitInView);
+        connect(preview, &QPrintPreviewWidget::paintRequested, this,
+                [this, page](QPrinter *printer) { drawPage(printer, page); });
+        pages->addWidget(preview, page == 0 ? 3 : 2);
+        pages_[index] = preview;
+    }
+    layout->addLayout(pages, 1);
+
+    connect(zoomInButton, &QToolButton::clicked, this, &ReportPreview::zoomIn);
+    connect(zoomOutButton, &QToolButton::clicked, this, &ReportPreview::zoomOut);
+    connect(fitButton, &QToolButton::clicked, this, &ReportPreview::fitToWindow);
+    connect(printButton, &QToolButton::clicked, this, &ReportPreview::printReport);
+    connect(closeButton, &QToolButton::clicked, this, &ReportPreview::reject);
+    printButton->setFocus();
+}
+
+ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::zoomIn()
+{
+    for (QPrintPreviewWidget *page : pages_)
+        page->zoomIn();
+}
+
+void ReportPreview::zoomOut()
+{
+    for (QPrintPreviewWidget *page : pages_)
+        page->zoomOut();
+}
+
+void ReportPreview::fitToWindow()
+{
+    for (QPrintPreviewWidget *page : pages_)
+        page->fitInView();
+}
+
+void ReportPreview::printReport()
+{
+    if (print_ && print_())
+        accept();
+}
+
+void ReportPreview::drawPage(QPrinter *printer, int page)
+{
+    OnePageOfReport drawn(*printer, page);
+    if (!PrintReport(drawn, content_))
+        qWarning("The preview of page %d could not be drawn", page + 1);
+}
+
+} // namespace results

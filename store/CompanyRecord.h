@@ -1,0 +1,15 @@
+#pragma once
+
+#include "store/Result.h"
+
+#include <QString>
+
+namespace store {
+
+class Database;
+
+// The company's name from the company record (Parametro's nome); empty when
+// it was never filled.
+Result<QString> companyName(Database &database);
+
+} // namespace store
