@@ -138,6 +138,8 @@ void frmResultados::buildWindow()
     Combo1_->setObjectName(QStringLiteral("Combo1"));
     Combo1_->setEditable(true);
     Combo1_->setInsertPolicy(QComboBox::NoInsert);
+    // The label names the box for a screen reader.
+    printerLabel->setBuddy(Combo1_);
     Combo1_->setGeometry(ui::twipsRect(7725, 7425, 4545, 330));
 
     setTabOrder(cmdPrinter, Combo1_);
@@ -177,6 +179,9 @@ void frmResultados::buildClassFrame(int first, int last, const QString &name, in
         result->setFrameStyle(QFrame::Box | QFrame::Plain);
         result->setAutoFillBackground(true);
         ui::setBackgroundColour(result, QApplication::palette().color(QPalette::Button));
+        // The frame's navy is for its caption only: the grade and the box's
+        // border keep the button-text colour.
+        ui::setTextColour(result, ui::buttonTextColour());
         result->setGeometry(ui::twipsRect(12750, 375 * (row + 1), 690, 315));
         lblResult_[i] = result;
     }

@@ -4,6 +4,7 @@
 // runs what a click runs.
 #include "app/SupportWindow.h"
 #include "questionnaires/QuestionnaireForm.h"
+#include "results/ResultsWindow.h"
 #include "screening/HazardCatalogue.h"
 #include "screening/HelpDialog.h"
 #include "support/TestFiles.h"
@@ -72,6 +73,13 @@ private Q_SLOTS:
                            n, QString::fromUtf8(catalogue::hazard(n).question)));
                    });
         }
+        QTest::newRow("frmResultados") << WindowMaker([](const AssessmentFixture &f) {
+            static const results::SystemPrinters printers;
+            static results::CurrentPrinter current;
+            auto window = std::make_unique<results::frmResultados>(f.database(), printers, current,
+                                                                   results::PageFactory{});
+            return window->Form_Load() ? std::unique_ptr<QWidget>(std::move(window)) : nullptr;
+        });
         QTest::newRow("frmInformacoes") << WindowMaker([](const AssessmentFixture &) {
             return std::unique_ptr<QWidget>(std::make_unique<app::frmInformacoes>());
         });
@@ -89,10 +97,13 @@ private Q_SLOTS:
             const bool actedOn = qobject_cast<QAbstractButton *>(control) != nullptr ||
                                  qobject_cast<QLineEdit *>(control) != nullptr ||
                                  qobject_cast<QComboBox *>(control) != nullptr;
-            if (!actedOn)
+            // A combo box's own editor is part of the combo box, which is named.
+            if (!actedOn || qobject_cast<QComboBox *>(control->parentWidget()) != nullptr)
                 continue;
             QVERIFY2(!accessibleText(control, QAccessible::Name).trimmed().isEmpty(),
-                     qPrintable(control->objectName() + QStringLiteral(" has no name")));
+                     qPrintable(QStringLiteral("%1 (%2) has no name")
+                                    .arg(control->objectName(),
+                                         QLatin1String(control->metaObject()->className()))));
         }
         // Each option is announced with its question, and choosing it through
         // the interface clicks it.

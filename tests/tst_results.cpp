@@ -8,6 +8,7 @@
 #include "support/ModalDriver.h"
 #include "support/PdfTools.h"
 #include "support/TestFiles.h"
+#include "ui/Colours.h"
 #include "ui/Twips.h"
 
 #include <QAbstractButton>
@@ -163,7 +164,11 @@ private Q_SLOTS:
             auto *label = window.findChild<QLabel *>(QStringLiteral("Label%1").arg(h.number));
             QCOMPARE(label->text(), QString::fromUtf8(h.question));
             QVERIFY(label->alignment() & Qt::AlignRight);
-            QVERIFY(resultBox(window, h.number));
+            // The grade and the box's border in the button-text colour, not
+            // in the frame's navy.
+            QLabel *box = resultBox(window, h.number);
+            QVERIFY(box);
+            QCOMPARE(box->palette().color(QPalette::WindowText), ui::buttonTextColour());
         }
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label15a"))->text(),
                  QStringLiteral("Impressora:"));
