@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -496,6 +497,12 @@ private Q_SLOTS:
         const QString made = programDir.filePath(QStringLiteral("made.mdb"));
         testing::makeAssessmentFile(made);
         const QByteArray file = store::nativeDatabasePath(folder);
+        // QTemporaryDir cannot name what is not UTF-8.
+        const auto remove = qScopeGuard([&] {
+            ::unlink(file.constData());
+            if (arrange == Arrange::Latin1ProgramFolder)
+                ::rmdir(folder.constData());
+        });
         QCOMPARE(::rename(QFile::encodeName(made).constData(), file.constData()), 0);
 
         // The lock's folder is made in a temporary folder of the test's own.
@@ -564,10 +571,6 @@ private Q_SLOTS:
 
         const int failure = startUp(folder, expected);
         QVERIFY2(failure == Passed, failureText(failure));
-        if (arrange == Arrange::Latin1ProgramFolder) {
-            QCOMPARE(::unlink(file.constData()), 0);
-            QCOMPARE(::rmdir(folder.constData()), 0);
-        }
     }
 
     void mainWindowShowsTitleMenusAndStatusBar()
