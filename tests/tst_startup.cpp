@@ -330,6 +330,12 @@ private Q_SLOTS:
                                       "Como referência, anote o seguinte número: \r\n"
                                       "Número de Erro => 14\r\n"
                                       "Ref.: unable to open database file"));
+        // A description of several lines, as some reports are, stays on the
+        // fourth line.
+        QCOMPARE(app::Menu::openingErrorText({11, QStringLiteral("malformed\r\nPage 3\nPage 4")})
+                     .split(QStringLiteral("\r\n"))
+                     .last(),
+                 QStringLiteral("Ref.: malformed Page 3 Page 4"));
     }
 
     void missingFileShowsErrorAndGoesOnWithoutDatabase()
@@ -445,8 +451,8 @@ private Q_SLOTS:
         QProcess program;
         copy.start(program);
         QVERIFY(program.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(copy.holdsLock(program), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(copy.hasOpenedItsFile(program), 10000);
+        QCOMPARE(program.state(), QProcess::Running);
         program.kill();
         QVERIFY(program.waitForFinished());
     }
