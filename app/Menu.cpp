@@ -77,6 +77,12 @@ QIcon programIcon()
     return QIcon(QStringLiteral(":/icon.svg"));
 }
 
+store::Result<std::shared_ptr<store::Database>> openDatabase(const QByteArray &programFolder,
+                                                             const QByteArray &password)
+{
+    return store::Database::OpenDatabase(store::nativeDatabasePath(programFolder), password);
+}
+
 QLabel *statusPanel(const QString &text, const QString &name)
 {
     auto *panel = new QLabel(text);
@@ -179,32 +185,25 @@ void Menu::buildMenus()
 
 bool Menu::Form_Load()
 {
-    if (!instance_->tryAcquire()) {
-        refuseSecondCopy();
+    if (!passSingleInstanceTest(*instance_))
         return false;
-    }
-    takeOpenedDatabase(store::Database::OpenDatabase(store::databasePath(state_.programFolder),
-                                                     store::databasePassword()));
+    takeOpenedDatabase(openDatabase(state_.programFolder, store::databasePassword()));
     return true;
 }
 
 std::unique_ptr<Menu> Menu::start(ProgramState &state)
 {
+    QApplication::setWindowIcon(programIcon());
     auto instance = std::make_unique<SingleInstance>(state.programFolder);
-    if (!instance->tryAcquire()) {
-        QApplication::setWindowIcon(programIcon());
-        refuseSecondCopy();
+    if (!passSingleInstanceTest(*instance))
         return nullptr;
-    }
     // The connection is made on the worker and used here only once get() has
     // handed it over, so no two threads ever use it at the same time.
-    std::future<store::Result<std::shared_ptr<store::Database>>> opening =
-        std::async(std::launch::async, [path = store::databasePath(state.programFolder),
-                                        password = store::databasePassword()] {
-            return store::Database::OpenDatabase(path, password);
+    std::future<store::Result<std::shared_ptr<store::Database>>> opening = std::async(
+        std::launch::async, [folder = state.programFolder, password = store::databasePassword()] {
+            return openDatabase(folder, password);
         });
 
-    QApplication::setWindowIcon(programIcon());
     std::unique_ptr<Menu> menu(new Menu(state, std::move(instance), nullptr));
     // What show() and the first paint would do first; done here, it too
     // overlaps the opening.
@@ -217,6 +216,23 @@ std::unique_ptr<Menu> Menu::start(ProgramState &state)
 
     menu->takeOpenedDatabase(opening.get());
     return menu;
+}
+
+// Step 1 of the start-up. False for a second copy, whose box has been shown.
+// A lock that could not be tried (no folder of the user's own for it, say)
+// says nothing about another copy: it is told, and the start-up goes on.
+bool Menu::passSingleInstanceTest(SingleInstance &instance)
+{
+    const store::Result<bool> acquired = instance.tryAcquire();
+    if (!acquired) {
+        ui::showError(nullptr, QStringLiteral("Erro"), openingErrorText(acquired.error()));
+        return true;
+    }
+    if (!*acquired) {
+        refuseSecondCopy();
+        return false;
+    }
+    return true;
 }
 
 void Menu::refuseSecondCopy()
@@ -240,7 +256,11 @@ QString Menu::openingErrorText(const store::Error &error)
                           "Número de Erro => %1\r\n"
                           "Ref.: %2")
         .arg(error.code)
-        .arg(error.description);
+        // A line break in the description would add lines to the box.
+        .arg(QString(error.description)
+                 .replace(QLatin1StringView("\r\n"), QLatin1StringView(" "))
+                 .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                 .replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }
 
 void Menu::mnuCadastro_Click()

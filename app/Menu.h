@@ -32,7 +32,9 @@ public:
 
     // Start-up, before the window is first shown: refuses a second running
     // copy (returns false: the program ends) and opens the database, reporting
-    // a failure in the "Erro" box and going on without it.
+    // a failure in the "Erro" box and going on without it. A single-instance
+    // lock that cannot be tried at all is told in the "Erro" box too, and the
+    // start-up goes on: only a running copy keeps the program from starting.
     bool Form_Load();
 
     // The same start-up as the program runs it, with the window built while
@@ -44,12 +46,13 @@ public:
     // copy, which has shown its box and opened no database.
     static std::unique_ptr<Menu> start(ProgramState &state);
 
-    // The "Erro" box's text for a failed opening.
+    // The "Erro" box's text for a failed opening: always four lines.
     static QString openingErrorText(const store::Error &error);
 
 private:
     Menu(ProgramState &state, std::unique_ptr<SingleInstance> instance, QWidget *parent);
 
+    static bool passSingleInstanceTest(SingleInstance &instance);
     static void refuseSecondCopy();
     void takeOpenedDatabase(store::Result<std::shared_ptr<store::Database>> opened);
     void buildWindow();

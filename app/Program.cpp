@@ -5,9 +5,14 @@
 #include "ui/Centring.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
 
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace app {
 
@@ -16,7 +21,39 @@ void usePortugueseLocale()
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 }
 
-int runProgram(QApplication &application, const QString &programFolder)
+namespace {
+
+QByteArray executablePath(const char *argv0)
+{
+    QByteArray path(PATH_MAX, '\0');
+    const ssize_t length =
+        ::readlink("/proc/self/exe", path.data(), static_cast<size_t>(path.size()));
+    if (length > 0 && length < path.size()) {
+        path.truncate(length);
+        return path;
+    }
+    if (argv0 != nullptr && std::strchr(argv0, '/') != nullptr) {
+        if (char *real = ::realpath(argv0, nullptr)) {
+            path = real;
+            std::free(real);
+            return path;
+        }
+    }
+    return QFile::encodeName(QCoreApplication::applicationFilePath());
+}
+
+} // namespace
+
+QByteArray findProgramFolder(const char *argv0)
+{
+    const QByteArray executable = executablePath(argv0);
+    const qsizetype slash = executable.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : executable.left(slash);
+}
+
+int runProgram(QApplication &application, const QByteArray &programFolder)
 {
     usePortugueseLocale();
     useQtPortugueseTexts(application);

@@ -2,6 +2,8 @@
 
 #include "results/Printers.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <memory>
@@ -17,14 +19,20 @@ namespace app {
 // the file could not be opened), the company form's hand-over flag and the
 // current printer.
 struct ProgramState {
-    explicit ProgramState(QString folder, std::shared_ptr<store::Database> database = {},
+    // `folder` as the system names it: bytes that need not be UTF-8.
+    explicit ProgramState(QByteArray folder, std::shared_ptr<store::Database> database = {},
                           qint16 opcaoCadastro = 0)
         : programFolder(std::move(folder)), BancoDados(std::move(database)),
           OpcaoCadastro(opcaoCadastro)
     {
     }
+    explicit ProgramState(const QString &folder, std::shared_ptr<store::Database> database = {},
+                          qint16 opcaoCadastro = 0)
+        : ProgramState(QFile::encodeName(folder), std::move(database), opcaoCadastro)
+    {
+    }
 
-    QString programFolder;
+    QByteArray programFolder;
     std::shared_ptr<store::Database> BancoDados;
     // 1 when the company form was left by "Questionário": the main window then
     // goes on to the screening form. Set to 0 before the company form opens.

@@ -1,34 +1,112 @@
 #include "app/SingleInstance.h"
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QFileInfo>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace app {
 
-SingleInstance::SingleInstance(const QString &programFolder) : lock_(lockPath(programFolder))
+namespace {
+
+store::Error systemError(int code)
 {
-    // Only a dead owner makes a lock stale; a slow start must not be overtaken.
-    lock_.setStaleLockTime(0);
+    return {code, QString::fromLocal8Bit(std::strerror(code))};
 }
 
-bool SingleInstance::tryAcquire()
+// A real folder (not a link to one) of this user that no one else may write.
+store::Status requirePrivateFolder(const QByteArray &folder)
 {
-    return lock_.tryLock(0);
+    struct stat info {};
+    if (::lstat(folder.constData(), &info) != 0)
+        return systemError(errno);
+    if (!S_ISDIR(info.st_mode))
+        return systemError(ENOTDIR);
+    if (info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return systemError(EPERM);
+    return {};
 }
 
-QString SingleInstance::lockPath(const QString &programFolder)
+QByteArray temporaryFolder()
 {
-    QString folder = QFileInfo(programFolder).canonicalFilePath();
-    if (folder.isEmpty())
-        folder = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
+    const QByteArray folder = qgetenv("TMPDIR");
+    // A relative name would put the lock in whatever folder the copy was
+    // started from.
+    return folder.startsWith('/') ? folder : QByteArrayLiteral("/tmp");
+}
+
+store::Result<QByteArray> privateFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/') && requirePrivateFolder(runtime))
+        return runtime;
+    // In a shared temporary folder another user may have taken the name
+    // first: such a folder is refused, never used.
+    const QByteArray folder = temporaryFolder() + "/quvera-" + QByteArray::number(::geteuid());
+    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
+        return systemError(errno);
+    if (store::Status usable = requirePrivateFolder(folder); !usable)
+        return usable.error();
+    return folder;
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QByteArray programFolder) : programFolder_(std::move(programFolder))
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (lockFile_ >= 0)
+        ::close(lockFile_);
+}
+
+store::Result<bool> SingleInstance::tryAcquire()
+{
+    if (lockFile_ >= 0)
+        return true;
+    const store::Result<QByteArray> path = lockPath(programFolder_);
+    if (!path)
+        return path.error();
+    const int file = ::open(path->constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file < 0)
+        return systemError(errno);
+    int locked = 0;
+    do {
+        locked = ::flock(file, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked == 0) {
+        lockFile_ = file;
+        return true;
+    }
+    const int error = errno;
+    ::close(file);
+    if (error == EWOULDBLOCK)
+        return false;
+    return systemError(error);
+}
+
+store::Result<QByteArray> SingleInstance::lockPath(const QByteArray &programFolder)
+{
+    const store::Result<QByteArray> folder = privateFolder();
+    if (!folder)
+        return folder.error();
+    // The same folder reached by another name (a link, a relative name) is the
+    // same program.
+    QByteArray name = programFolder;
+    if (char *real = ::realpath(programFolder.constData(), nullptr)) {
+        name = real;
+        std::free(real);
+    }
     const QByteArray digest =
-        QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return QDir(QDir::tempPath())
-        .filePath(
-            QStringLiteral("quvera-%1-%2.lock").arg(::getuid()).arg(QString::fromLatin1(digest)));
+        QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(16);
+    return *folder + "/quvera-" + digest + ".lock";
 }
 
 } // namespace app

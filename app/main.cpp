@@ -5,5 +5,5 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    return app::runProgram(application, QCoreApplication::applicationDirPath());
+    return app::runProgram(application, app::findProgramFolder(argv[0]));
 }

@@ -14,5 +14,5 @@ int main(int argc, char *argv[])
         return 2;
     bench::QuitAfterFirstPaint quit(QStringLiteral("Menu"));
     application.installEventFilter(&quit);
-    return app::runProgram(application, QString::fromLocal8Bit(argv[1]));
+    return app::runProgram(application, QByteArray(argv[1]));
 }

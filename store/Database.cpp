@@ -112,10 +112,28 @@ Status requireIntactFile(sqlite3 *db)
     if (!row)
         return row.error();
     const QString verdict = *row ? statement->columnValue(0).toString() : QString();
-    if (verdict != QLatin1StringView("ok"))
-        return Error{SQLITE_CORRUPT,
-                     QStringLiteral("%1 (%2)").arg(
-                         QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)), verdict)};
+    if (verdict != QLatin1StringView("ok")) {
+        // The user is told the engine's words; the check's report, several
+        // lines long, is for whoever looks into the file.
+        qWarning("The assessment file is damaged: %s", qUtf8Printable(verdict));
+        return Error{SQLITE_CORRUPT, QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT))};
+    }
+    return {};
+}
+
+// The engine writes its journal beside the file at the first save. In a
+// folder where it may not add a file, the opening succeeds and every save then
+// fails; refuse it now, as for a write-protected file. The test asks the
+// system without writing anything, with the rights of this process (root may
+// write anywhere but on a read-only or immutable folder).
+Status requireWritableFolder(sqlite3 *db)
+{
+    // The engine's own name for the file: its journal is that name + "-journal".
+    const QByteArray file(sqlite3_db_filename(db, "main"));
+    const qsizetype slash = file.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? file.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    if (::euidaccess(folder.constData(), W_OK | X_OK) != 0)
+        return Error{SQLITE_READONLY, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY))};
     return {};
 }
 
@@ -142,9 +160,15 @@ Database::~Database()
 Result<std::shared_ptr<Database>> Database::OpenDatabase(const QString &path,
                                                          const QByteArray &password)
 {
+    return OpenDatabase(QFile::encodeName(path), password);
+}
+
+Result<std::shared_ptr<Database>> Database::OpenDatabase(const QByteArray &path,
+                                                         const QByteArray &password)
+{
     sqlite3 *raw = nullptr;
     // READWRITE without CREATE: a missing file is an error, never a new file.
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+    const int rc = sqlite3_open_v2(path.constData(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK)
@@ -168,10 +192,12 @@ Result<std::shared_ptr<Database>> Database::OpenDatabase(const QString &path,
     // now rather than fail on the first answer the user saves.
     if (sqlite3_db_readonly(db.get(), "main") == 1)
         return Error{SQLITE_READONLY, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY))};
+    if (Status folder = requireWritableFolder(db.get()); !folder)
+        return folder.error();
     if (Status tables = requireTables(db.get()); !tables)
         return tables.error();
 
-    return std::shared_ptr<Database>(new Database(db.release(), path));
+    return std::shared_ptr<Database>(new Database(db.release(), QFile::decodeName(path)));
 }
 
 Result<std::unique_ptr<TableCursor>> Database::OpenRecordset(QStringView table)

@@ -24,8 +24,12 @@ public:
 
     // Opens an existing file for reading and writing; never creates one. The
     // key is proven by reading the schema, and a file that the engine would
-    // only open read-only is refused, so later writes cannot fail silently.
+    // only open read-only, or in a folder where it could not write its
+    // journal, is refused, so later writes cannot fail silently.
     static Result<std::shared_ptr<Database>> OpenDatabase(const QString &path,
+                                                          const QByteArray &password);
+    // The same for a file named by the system's bytes (see nativeDatabasePath).
+    static Result<std::shared_ptr<Database>> OpenDatabase(const QByteArray &path,
                                                           const QByteArray &password);
 
     // A new cursor over the whole table ("Analise" or "Parametro"), standing

@@ -9,6 +9,14 @@ QString databasePath(const QString &programFolder)
     return QDir(programFolder).filePath(QLatin1StringView(kDatabaseFileName));
 }
 
+QByteArray nativeDatabasePath(const QByteArray &programFolder)
+{
+    QByteArray path = programFolder;
+    if (!path.isEmpty() && !path.endsWith('/'))
+        path += '/';
+    return path + kDatabaseFileName;
+}
+
 QByteArray databasePassword()
 {
     if (qEnvironmentVariableIsSet(kPasswordVariable))

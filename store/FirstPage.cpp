@@ -2,11 +2,12 @@
 
 #include "store/sqlcipher.h"
 
-#include <QFile>
-
 #include <array>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <openssl/evp.h>
+#include <unistd.h>
 
 namespace store {
 
@@ -54,14 +55,34 @@ bool decrypt(const unsigned char *key, const unsigned char *iv, const unsigned c
            written + finished == size;
 }
 
+// The first page, or less when the file is shorter or cannot be read.
+QByteArray firstPage(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QByteArray page(kPageSize, '\0');
+    qsizetype filled = 0;
+    while (filled < kPageSize) {
+        const ssize_t got =
+            ::read(fd, page.data() + filled, static_cast<size_t>(kPageSize - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        filled += got;
+    }
+    ::close(fd);
+    page.truncate(filled);
+    return page;
+}
+
 } // namespace
 
-Result<QByteArray> checkedKey(const QString &path, const QByteArray &password)
+Result<QByteArray> checkedKey(const QByteArray &path, const QByteArray &password)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return password; // the engine reports what stops it from opening the file
-    const QByteArray page = file.read(kPageSize);
+    // Whatever stops the file from being read, the engine reports.
+    const QByteArray page = firstPage(path);
     if (page.size() < kPageSize)
         return password;
     const auto *bytes = reinterpret_cast<const unsigned char *>(page.constData());

@@ -19,7 +19,8 @@ namespace store {
 //
 // Returns the text for sqlite3_key: the raw key as x'...', or the password
 // itself for a file too short to hold a first page (the engine then gives its
-// own verdict). A refused file gives the engine's "malformed" error.
-Result<QByteArray> checkedKey(const QString &path, const QByteArray &password);
+// own verdict). A refused file gives the engine's "malformed" error. `path` is
+// the file's name as the system knows it (see nativeDatabasePath).
+Result<QByteArray> checkedKey(const QByteArray &path, const QByteArray &password);
 
 } // namespace store

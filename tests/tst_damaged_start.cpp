@@ -38,6 +38,7 @@ enum class Damage {
     Folder,
     Unreadable,
     ReadOnly,
+    FolderNotWritable,
     Locked,
 };
 
@@ -50,6 +51,7 @@ enum Failure {
     NoBox,            // no message box came
     NotTheErrorBox,   // another title or icon
     OtherText,        // not the opening error text with the engine's number
+    NotFourLines,     // the text is not the four lines of the box
     NoDescription,    // the engine's description is empty
     OtherDescription, // another description than the engine's
     DatabaseKept,     // BancoDados is set although the file was refused
@@ -68,6 +70,8 @@ const char *failureText(int failure)
         return "the box is not the \"Erro\" box";
     case OtherText:
         return "the box's text is not the opening error text with the expected number";
+    case NotFourLines:
+        return "the box's text is not four lines";
     case NoDescription:
         return "the box gives no description of the engine's error";
     case OtherDescription:
@@ -98,10 +102,16 @@ int startUp(const QString &folder, int code, const QString &says)
         qWarning("the box says: %s", qPrintable(message.text));
         return OtherText;
     }
+    const QStringList lines = message.text.split(QStringLiteral("\r\n"));
+    if (lines.size() != 4 || message.text.count(QLatin1Char('\n')) != 3 ||
+        message.text.count(QLatin1Char('\r')) != 3) {
+        qWarning("the box says: %s", qPrintable(message.text));
+        return NotFourLines;
+    }
     const QString description = message.text.mid(withoutDescription.size());
     if (description.trimmed().isEmpty())
         return NoDescription;
-    if (!description.startsWith(says)) {
+    if (description != says) {
         qWarning("the engine's description: %s", qPrintable(description));
         return OtherDescription;
     }
@@ -126,26 +136,26 @@ void flip(QByteArray &bytes, qsizetype at)
     bytes[at] = static_cast<char>(bytes.at(at) ^ 0x10);
 }
 
-// Sets the password setting for the life of the guard, then restores it.
-class PasswordSetting {
+// Sets an environment variable for the life of the guard, then restores it.
+class EnvironmentSetting {
 public:
-    explicit PasswordSetting(const QByteArray &password)
-        : wasSet_(qEnvironmentVariableIsSet(store::kPasswordVariable)),
-          before_(qgetenv(store::kPasswordVariable))
+    EnvironmentSetting(const char *name, const QByteArray &value)
+        : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), before_(qgetenv(name))
     {
-        qputenv(store::kPasswordVariable, password);
+        qputenv(name, value);
     }
-    ~PasswordSetting()
+    ~EnvironmentSetting()
     {
         if (wasSet_)
-            qputenv(store::kPasswordVariable, before_);
+            qputenv(name_, before_);
         else
-            qunsetenv(store::kPasswordVariable);
+            qunsetenv(name_);
     }
-    PasswordSetting(const PasswordSetting &) = delete;
-    PasswordSetting &operator=(const PasswordSetting &) = delete;
+    EnvironmentSetting(const EnvironmentSetting &) = delete;
+    EnvironmentSetting &operator=(const EnvironmentSetting &) = delete;
 
 private:
+    const char *name_;
     bool wasSet_;
     QByteArray before_;
 };
@@ -188,6 +198,11 @@ private Q_SLOTS:
                                             << QStringLiteral("unable to open database file");
         QTest::newRow("no write permission")
             << Damage::ReadOnly << SQLITE_READONLY
+            << QStringLiteral("attempt to write a readonly database");
+        // The file may be written, but the engine could not add its journal
+        // beside it: every save would fail.
+        QTest::newRow("folder not writable")
+            << Damage::FolderNotWritable << SQLITE_READONLY
             << QStringLiteral("attempt to write a readonly database");
         QTest::newRow("locked by another process")
             << Damage::Locked << SQLITE_BUSY << QStringLiteral("database is locked");
@@ -260,16 +275,31 @@ private Q_SLOTS:
         const QStringList listing = entries(dir.path());
 
         int failure = Passed;
-        if (damage == Damage::Unreadable || damage == Damage::ReadOnly) {
+        if (damage == Damage::Unreadable || damage == Damage::ReadOnly ||
+            damage == Damage::FolderNotWritable) {
             // Root may read and write anything: the start-up runs as nobody,
             // in a folder where it could add files, so that none appearing
-            // means something.
+            // means something; or, for the folder's own case, may read and
+            // write the file but add nothing beside it.
+            const QFileDevice::Permissions others =
+                damage == Damage::FolderNotWritable
+                    ? QFile::ReadOther | QFile::ExeOther
+                    : QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
             QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                          QFile::ExeOwner | QFile::ReadOther |
-                                                          QFile::WriteOther | QFile::ExeOther));
+                                                          QFile::ExeOwner | others));
             QVERIFY(QFile::setPermissions(path, damage == Damage::ReadOnly
                                                     ? QFile::ReadOwner | QFile::ReadOther
+                                                : damage == Damage::FolderNotWritable
+                                                    ? QFile::ReadOwner | QFile::WriteOwner |
+                                                          QFile::ReadOther | QFile::WriteOther
                                                     : QFileDevice::Permissions()));
+            // The single-instance lock goes to a temporary folder of the
+            // test's own, open to nobody as /tmp is.
+            QTemporaryDir temporary;
+            QVERIFY(QFile::setPermissions(
+                temporary.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+            EnvironmentSetting temporaryFolder("TMPDIR", QFile::encodeName(temporary.path()));
             failure = testing::runUnprivileged([&] { return startUp(dir.path(), code, says); });
             QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
         } else if (damage == Damage::Locked) {
@@ -285,7 +315,7 @@ private Q_SLOTS:
             QVERIFY(holder.waitForFinished());
             QCOMPARE(holder.exitCode(), 0);
         } else if (damage == Damage::WrongPassword) {
-            PasswordSetting wrong(QByteArrayLiteral("Vlek2975"));
+            EnvironmentSetting wrong(store::kPasswordVariable, QByteArrayLiteral("Vlek2975"));
             failure = startUp(dir.path(), code, says);
         } else {
             failure = startUp(dir.path(), code, says);

@@ -10,8 +10,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +31,7 @@ enum class Damage {
     Folder,
     ReadOnly,
     Unreadable,
+    FolderNotWritable,
 };
 
 void writeBytes(const QString &path, const QByteArray &bytes)
@@ -57,6 +62,8 @@ private Q_SLOTS:
         QTest::newRow("folder") << Damage::Folder << SQLITE_CANTOPEN;
         QTest::newRow("read-only file") << Damage::ReadOnly << SQLITE_READONLY;
         QTest::newRow("unreadable file") << Damage::Unreadable << SQLITE_CANTOPEN;
+        // The engine could not add its journal beside the file.
+        QTest::newRow("folder not writable") << Damage::FolderNotWritable << SQLITE_READONLY;
     }
 
     void badFileIsRefusedAndLeftAsItWas()
@@ -74,6 +81,7 @@ private Q_SLOTS:
         case Damage::Missing:
         case Damage::ReadOnly:
         case Damage::Unreadable:
+        case Damage::FolderNotWritable:
             break;
         case Damage::ZeroBytes:
             writeBytes(path, {});
@@ -117,12 +125,17 @@ private Q_SLOTS:
         }
         bytes = testing::fileBytes(path);
 
-        if (damage == Damage::ReadOnly || damage == Damage::Unreadable) {
+        if (damage == Damage::ReadOnly || damage == Damage::Unreadable ||
+            damage == Damage::FolderNotWritable) {
+            // Run as nobody, who may not add a file to the folder.
             QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
                                                   QFile::ExeOwner | QFile::ReadOther |
                                                   QFile::ExeOther);
             QFile::setPermissions(path, damage == Damage::ReadOnly
                                             ? QFile::ReadOwner | QFile::ReadOther
+                                        : damage == Damage::FolderNotWritable
+                                            ? QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ReadOther | QFile::WriteOther
                                             : QFileDevice::Permissions());
             const int result = testing::runUnprivileged([&] {
                 auto opened = store::Database::OpenDatabase(path, password);
@@ -166,6 +179,27 @@ private Q_SLOTS:
         QVERIFY(holder.waitForFinished());
         QCOMPARE(testing::fileBytes(path), before);
         QVERIFY(store::Database::OpenDatabase(path, testing::testPassword()));
+    }
+
+    // A folder's name need not be UTF-8; the file is opened by the bytes the
+    // system gives for it.
+    void fileInALatin1FolderOpens()
+    {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path()) + "/Avalia\xe7\xe3o";
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        const QString made = dir.filePath(QStringLiteral("made.mdb"));
+        testing::makeAssessmentFile(made);
+        const QByteArray path = store::nativeDatabasePath(folder);
+        // QTemporaryDir cannot name what is not UTF-8.
+        const auto remove = qScopeGuard([&] {
+            ::unlink(path.constData());
+            ::rmdir(folder.constData());
+        });
+        QCOMPARE(::rename(QFile::encodeName(made).constData(), path.constData()), 0);
+
+        auto opened = store::Database::OpenDatabase(path, testing::testPassword());
+        QVERIFY2(opened, qPrintable(opened ? QString() : opened.error().description));
     }
 
     void openingNeverCreatesAFile()

@@ -10,51 +10,301 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// A copy of the real program in a folder of its own, with a fresh file.
+// A Latin-1 folder name, as an older system or a copied disk may hold it: not
+// valid UTF-8.
+const QByteArray kLatin1FolderName("Avalia\xe7\xe3o");
+
+bool writeNative(const QByteArray &path, const QByteArray &bytes, mode_t mode = 0600)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
+
+QByteArray realPath(const QByteArray &path)
+{
+    char *real = ::realpath(path.constData(), nullptr);
+    const QByteArray resolved = real != nullptr ? QByteArray(real) : path;
+    std::free(real);
+    return resolved;
+}
+
+// A copy of the real program with a fresh file, in a temporary folder or in a
+// folder of the given name inside it. Started through a link beside the
+// folder, so that the name reaches the program only as the system gives it.
 struct ProgramCopy {
     QTemporaryDir dir;
-    QString executable;
+    QByteArray folder;
 
-    ProgramCopy()
+    explicit ProgramCopy(const QByteArray &folderName = {})
     {
-        executable = dir.filePath(QStringLiteral("quvera"));
-        QFile::copy(QStringLiteral(QUVERA_EXECUTABLE), executable);
-        QFile::setPermissions(executable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        testing::makeAssessmentFile(store::databasePath(dir.path()));
+        folder = QFile::encodeName(dir.path());
+        if (!folderName.isEmpty()) {
+            folder += '/' + folderName;
+            if (::mkdir(folder.constData(), 0700) != 0)
+                qFatal("cannot make the program folder");
+        }
+        QFile program(QStringLiteral(QUVERA_EXECUTABLE));
+        if (!program.open(QIODevice::ReadOnly) ||
+            !writeNative(executable(), program.readAll(), 0700) ||
+            ::symlink(executable().constData(), QFile::encodeName(launcher()).constData()) != 0)
+            qFatal("cannot copy the program");
+        const QString made = dir.filePath(QStringLiteral("made.mdb"));
+        testing::makeAssessmentFile(made);
+        if (::rename(QFile::encodeName(made).constData(),
+                     store::nativeDatabasePath(folder).constData()) != 0)
+            qFatal("cannot place the assessment file");
     }
+
+    ~ProgramCopy()
+    {
+        // QTemporaryDir cannot name what is not UTF-8.
+        ::unlink(executable().constData());
+        ::unlink(store::nativeDatabasePath(folder).constData());
+        ::rmdir(folder.constData());
+    }
+
+    QByteArray executable() const { return folder + "/quvera"; }
+    QString launcher() const { return dir.filePath(QStringLiteral("run-quvera")); }
 
     void start(QProcess &process) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);
-        process.start(executable, {});
+        process.start(launcher(), {});
     }
 
     // True once `process` holds the single-instance lock.
     bool holdsLock(const QProcess &process) const
     {
-        QLockFile lock(app::SingleInstance::lockPath(dir.path()));
-        qint64 pid = 0;
-        QString host, name;
-        return lock.getLockInfo(&pid, &host, &name) && pid == process.processId();
+        const store::Result<QByteArray> path = app::SingleInstance::lockPath(folder);
+        struct stat lock {};
+        if (!path || ::stat(path->constData(), &lock) != 0)
+            return false;
+        QFile locks(QStringLiteral("/proc/locks"));
+        if (!locks.open(QIODevice::ReadOnly))
+            return false;
+        // "1: FLOCK  ADVISORY  WRITE 4242 fd:01:1234 0 EOF"; waiters show "->".
+        const QByteArray inode = ':' + QByteArray::number(quint64(lock.st_ino));
+        for (const QByteArray &line : locks.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() >= 6 && fields.at(1) == "FLOCK" &&
+                fields.at(4) == QByteArray::number(process.processId()) &&
+                fields.at(5).endsWith(inode))
+                return true;
+        }
+        return false;
+    }
+
+    // True once `process` has its assessment file open.
+    bool hasOpenedItsFile(const QProcess &process) const
+    {
+        const QByteArray file = realPath(store::nativeDatabasePath(folder));
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(process.processId());
+        for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System)) {
+            QByteArray target(4096, '\0');
+            const ssize_t length = ::readlink(QFile::encodeName(fds + u'/' + fd).constData(),
+                                              target.data(), size_t(target.size()));
+            if (length > 0 && target.left(length) == file)
+                return true;
+        }
+        return false;
     }
 };
+
+// Sets or clears an environment variable for the life of the guard.
+class EnvironmentSetting {
+public:
+    EnvironmentSetting(const char *name, const QByteArray &value, bool set = true)
+        : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), before_(qgetenv(name))
+    {
+        if (set)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~EnvironmentSetting()
+    {
+        if (wasSet_)
+            qputenv(name_, before_);
+        else
+            qunsetenv(name_);
+    }
+    EnvironmentSetting(const EnvironmentSetting &) = delete;
+    EnvironmentSetting &operator=(const EnvironmentSetting &) = delete;
+
+private:
+    const char *name_;
+    bool wasSet_;
+    QByteArray before_;
+};
+
+// A small tmpfs, for a temporary folder that is full. Needs the right to
+// mount: `mounted` is false without it.
+class SmallTmpfs {
+public:
+    SmallTmpfs(const QByteArray &at, const char *options)
+        : at_(at), mounted(::mount("tmpfs", at.constData(), "tmpfs", 0, options) == 0)
+    {
+    }
+    ~SmallTmpfs()
+    {
+        if (mounted)
+            ::umount2(at_.constData(), MNT_DETACH);
+    }
+    SmallTmpfs(const SmallTmpfs &) = delete;
+    SmallTmpfs &operator=(const SmallTmpfs &) = delete;
+
+private:
+    QByteArray at_;
+
+public:
+    const bool mounted;
+};
+
+// Writes into `folder` until the system says it is full.
+void fill(const QByteArray &folder)
+{
+    const int fd = ::open((folder + "/filler").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const QByteArray block(4096, 'x');
+    while (fd >= 0 && ::write(fd, block.constData(), size_t(block.size())) > 0) {
+    }
+    ::close(fd);
+}
+
+// The message boxes shown while it lives, each answered with OK.
+class MessageBoxLog {
+public:
+    struct Box {
+        QMessageBox::Icon icon;
+        QString title;
+        QString text;
+    };
+
+    MessageBoxLog() { arm(); }
+    QList<Box> boxes;
+
+private:
+    void arm()
+    {
+        watcher_ = std::make_unique<testing::ModalWatcher>([this](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            arm();
+            if (box == nullptr) {
+                modal->close();
+                return;
+            }
+            boxes.append({box->icon(), box->windowTitle(), box->text()});
+            testing::clickOk(box);
+        });
+    }
+
+    std::unique_ptr<testing::ModalWatcher> watcher_;
+};
+
+enum class Arrange {
+    EmptyLockFile,
+    GarbageLockFile,
+    DeadCopysLockFile,
+    AnotherUsersLockFile,
+    TemporaryFolderFull,
+    NoRoomForAFolder,
+    TemporaryFolderReadOnly,
+    TemporaryFolderMissing,
+    TemporaryFolderIsAFile,
+    PrivateFolderOfAnotherUser,
+    PrivateFolderOpenToOthers,
+    Latin1ProgramFolder,
+};
+
+// What the start-up did, as a user sees it; 0 when it did what it must.
+enum Failure {
+    Passed = 0,
+    Refused,       // told "Programa Paralizado!" and ended
+    UnexpectedBox, // a box came where none should
+    NoBox,         // the "Erro" box did not come
+    OtherBox,      // another box, text or more than one box
+    NoDatabase,    // the program went on without its file
+};
+
+const char *failureText(int failure)
+{
+    switch (failure) {
+    case Passed:
+        return "passed";
+    case Refused:
+        return "the program was refused as a second copy";
+    case UnexpectedBox:
+        return "a message box was shown";
+    case NoBox:
+        return "no \"Erro\" box was shown";
+    case OtherBox:
+        return "not the one \"Erro\" box with the system's number and text";
+    case NoDatabase:
+        return "the program did not open its file";
+    default:
+        return "the unprivileged start-up could not be run";
+    }
+}
+
+// The program's own start-up on `folder`; `expected` is the "Erro" box's
+// text, or empty when no box may come. The program must go on and open its
+// file either way.
+int startUp(const QByteArray &folder, const QString &expected)
+{
+    app::ProgramState state{folder, {}, 0};
+    MessageBoxLog log;
+    const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+    const int failure = [&] {
+        if (!menu)
+            return Refused;
+        if (expected.isEmpty())
+            return log.boxes.isEmpty() ? (state.BancoDados ? Passed : NoDatabase) : UnexpectedBox;
+        if (log.boxes.isEmpty())
+            return NoBox;
+        const MessageBoxLog::Box &box = log.boxes.first();
+        if (log.boxes.size() != 1 || box.title != QStringLiteral("Erro") ||
+            box.icon != QMessageBox::Critical || box.text != expected)
+            return OtherBox;
+        return state.BancoDados ? Passed : NoDatabase;
+    }();
+    if (failure != Passed) {
+        for (const MessageBoxLog::Box &box : log.boxes)
+            qWarning("box \"%s\": %s", qPrintable(box.title), qPrintable(box.text));
+    }
+    return failure;
+}
+
+QString systemErrorText(int code)
+{
+    return app::Menu::openingErrorText({code, QString::fromLocal8Bit(std::strerror(code))});
+}
 
 QStringList topLevelTexts(QMenuBar *bar)
 {
@@ -80,6 +330,12 @@ private Q_SLOTS:
                                       "Como referência, anote o seguinte número: \r\n"
                                       "Número de Erro => 14\r\n"
                                       "Ref.: unable to open database file"));
+        // A description of several lines, as some reports are, stays on the
+        // fourth line.
+        QCOMPARE(app::Menu::openingErrorText({11, QStringLiteral("malformed\r\nPage 3\nPage 4")})
+                     .split(QStringLiteral("\r\n"))
+                     .last(),
+                 QStringLiteral("Ref.: malformed Page 3 Page 4"));
     }
 
     void missingFileShowsErrorAndGoesOnWithoutDatabase()
@@ -144,7 +400,7 @@ private Q_SLOTS:
     }
 
     // The first copy is the real program in a process of its own; this test
-    // process is the second copy.
+    // process is the second copy, started as the program starts.
     void secondCopyIsRefusedAndFirstKeepsRunning()
     {
         ProgramCopy copy;
@@ -153,10 +409,9 @@ private Q_SLOTS:
         QVERIFY(first.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(copy.holdsLock(first), 10000);
 
-        app::ProgramState state{copy.dir.path(), {}, 0};
-        app::Menu second(state);
+        app::ProgramState state{copy.folder, {}, 0};
         testing::MessageBoxAnswerer message;
-        QVERIFY(!second.Form_Load());
+        QVERIFY(!app::Menu::start(state));
         QVERIFY(message.shown);
         QCOMPARE(message.icon, QMessageBox::Warning);
         QCOMPARE(message.title, QStringLiteral("Programa Paralizado!"));
@@ -165,11 +420,15 @@ private Q_SLOTS:
         QCOMPARE(first.state(), QProcess::Running);
         QVERIFY(copy.holdsLock(first));
 
+        // A copy in another folder is another program.
+        ProgramCopy other;
+        QCOMPARE(startUp(other.folder, QString()), int(Passed));
+
         first.kill();
         QVERIFY(first.waitForFinished());
     }
 
-    // A killed copy leaves its lock behind; the next start takes it over.
+    // A killed copy leaves its lock file behind; the next start takes it.
     void killedCopyDoesNotBlockTheNextStart()
     {
         ProgramCopy copy;
@@ -179,15 +438,145 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(copy.holdsLock(first), 10000);
         ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
         QVERIFY(first.waitForFinished());
-        QVERIFY(QFile::exists(app::SingleInstance::lockPath(copy.dir.path())));
+        QVERIFY(QFile::exists(QFile::decodeName(*app::SingleInstance::lockPath(copy.folder))));
 
-        app::ProgramState state{copy.dir.path(), {}, 0};
-        app::Menu next(state);
-        testing::MessageBoxAnswerer message;
-        QVERIFY(next.Form_Load());
-        QTest::qWait(50);
-        QVERIFY(!message.shown);
-        QVERIFY(state.BancoDados);
+        QCOMPARE(startUp(copy.folder, QString()), int(Passed));
+    }
+
+    // The folder's name reaches the engine as the system gives it, not as a
+    // UTF-8 reading of it.
+    void programInALatin1FolderOpensItsFile()
+    {
+        ProgramCopy copy(kLatin1FolderName);
+        QProcess program;
+        copy.start(program);
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(copy.hasOpenedItsFile(program), 10000);
+        QCOMPARE(program.state(), QProcess::Running);
+        program.kill();
+        QVERIFY(program.waitForFinished());
+    }
+
+    // Only a running copy of the same folder stops the start-up. Whatever a
+    // lock file holds, and whatever keeps the lock from being tried, the
+    // program goes on and opens its file; a failure to try is told.
+    void startUpGoesOnUnlessACopyRuns_data()
+    {
+        QTest::addColumn<Arrange>("arrange");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty lock file") << Arrange::EmptyLockFile << QString();
+        QTest::newRow("garbage in the lock file") << Arrange::GarbageLockFile << QString();
+        QTest::newRow("lock file of a dead copy") << Arrange::DeadCopysLockFile << QString();
+        QTest::newRow("lock file of another user") << Arrange::AnotherUsersLockFile << QString();
+        QTest::newRow("temporary folder full") << Arrange::TemporaryFolderFull << QString();
+        QTest::newRow("no room for a folder in the temporary folder")
+            << Arrange::NoRoomForAFolder << systemErrorText(ENOSPC);
+        // Root may write anywhere but on a read-only file system.
+        QTest::newRow("temporary folder read-only")
+            << Arrange::TemporaryFolderReadOnly
+            << systemErrorText(::geteuid() == 0 ? EROFS : EACCES);
+        QTest::newRow("temporary folder missing")
+            << Arrange::TemporaryFolderMissing << systemErrorText(ENOENT);
+        QTest::newRow("temporary folder is a file")
+            << Arrange::TemporaryFolderIsAFile << systemErrorText(ENOTDIR);
+        QTest::newRow("private folder taken by another user")
+            << Arrange::PrivateFolderOfAnotherUser << systemErrorText(EPERM);
+        QTest::newRow("private folder open to others")
+            << Arrange::PrivateFolderOpenToOthers << systemErrorText(EPERM);
+        QTest::newRow("program folder named in Latin-1")
+            << Arrange::Latin1ProgramFolder << QString();
+    }
+
+    void startUpGoesOnUnlessACopyRuns()
+    {
+        QFETCH(Arrange, arrange);
+        QFETCH(QString, expected);
+        const bool root = ::geteuid() == 0;
+        const uid_t nobody = 65534;
+
+        QTemporaryDir programDir;
+        QByteArray folder = QFile::encodeName(programDir.path());
+        if (arrange == Arrange::Latin1ProgramFolder) {
+            folder += '/' + kLatin1FolderName;
+            QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        }
+        const QString made = programDir.filePath(QStringLiteral("made.mdb"));
+        testing::makeAssessmentFile(made);
+        const QByteArray file = store::nativeDatabasePath(folder);
+        // QTemporaryDir cannot name what is not UTF-8.
+        const auto remove = qScopeGuard([&] {
+            ::unlink(file.constData());
+            if (arrange == Arrange::Latin1ProgramFolder)
+                ::rmdir(folder.constData());
+        });
+        QCOMPARE(::rename(QFile::encodeName(made).constData(), file.constData()), 0);
+
+        // The lock's folder is made in a temporary folder of the test's own.
+        QTemporaryDir temporaryDir;
+        QByteArray temporary = QFile::encodeName(temporaryDir.path());
+        QCOMPARE(::chmod(temporary.constData(), 01777), 0);
+        EnvironmentSetting noRuntimeFolder("XDG_RUNTIME_DIR", {}, false);
+        std::unique_ptr<SmallTmpfs> tmpfs;
+        if (arrange == Arrange::TemporaryFolderFull || arrange == Arrange::NoRoomForAFolder) {
+            tmpfs = std::make_unique<SmallTmpfs>(temporary, arrange == Arrange::NoRoomForAFolder
+                                                                ? "size=64k,nr_inodes=1,mode=1777"
+                                                                : "size=64k,mode=1777");
+            if (!tmpfs->mounted)
+                QSKIP("a small tmpfs cannot be mounted here");
+            fill(temporary);
+        } else if (arrange == Arrange::TemporaryFolderMissing) {
+            temporary += "/missing";
+        } else if (arrange == Arrange::TemporaryFolderIsAFile) {
+            temporary += "/a-file";
+            QVERIFY(writeNative(temporary, "not a folder"));
+        } else if (arrange == Arrange::TemporaryFolderReadOnly) {
+            if (root) {
+                tmpfs = std::make_unique<SmallTmpfs>(temporary, "size=64k,mode=1777");
+                if (!tmpfs->mounted || ::mount(nullptr, temporary.constData(), nullptr,
+                                               MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                    QSKIP("a read-only tmpfs cannot be mounted here");
+            } else {
+                QCOMPARE(::chmod(temporary.constData(), 0555), 0);
+            }
+        }
+        EnvironmentSetting temporaryFolder("TMPDIR", temporary);
+
+        const QByteArray privateFolder = temporary + "/quvera-" + QByteArray::number(::geteuid());
+        switch (arrange) {
+        case Arrange::EmptyLockFile:
+        case Arrange::GarbageLockFile:
+        case Arrange::DeadCopysLockFile:
+        case Arrange::AnotherUsersLockFile: {
+            const store::Result<QByteArray> lock = app::SingleInstance::lockPath(folder);
+            QVERIFY(lock);
+            const QByteArray content = arrange == Arrange::EmptyLockFile ? QByteArray()
+                                       : arrange == Arrange::GarbageLockFile
+                                           ? QByteArray("\x01\xff garbage\n\n\x7f", 14)
+                                           : QByteArray("2147483646\nhost\nquvera\n");
+            QVERIFY(writeNative(*lock, content, 0600));
+            if (arrange == Arrange::AnotherUsersLockFile) {
+                if (!root)
+                    QSKIP("only root can give a file to another user");
+                QCOMPARE(::chown(lock->constData(), nobody, nobody), 0);
+            }
+            break;
+        }
+        case Arrange::PrivateFolderOfAnotherUser:
+            if (!root)
+                QSKIP("only root can give a folder to another user");
+            QCOMPARE(::mkdir(privateFolder.constData(), 0700), 0);
+            QCOMPARE(::chown(privateFolder.constData(), nobody, nobody), 0);
+            break;
+        case Arrange::PrivateFolderOpenToOthers:
+            QCOMPARE(::mkdir(privateFolder.constData(), 0700), 0);
+            QCOMPARE(::chmod(privateFolder.constData(), 0777), 0);
+            break;
+        default:
+            break;
+        }
+
+        const int failure = startUp(folder, expected);
+        QVERIFY2(failure == Passed, failureText(failure));
     }
 
     void mainWindowShowsTitleMenusAndStatusBar()
