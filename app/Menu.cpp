@@ -106,6 +106,9 @@ Menu::Menu(ProgramState &state, std::unique_ptr<SingleInstance> instance, QWidge
     setWindowIcon(programIcon());
     buildWindow();
     buildMenus();
+    // A title screen of one size: the logo fills it, and nothing is gained
+    // by enlarging it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 Menu::~Menu() = default;

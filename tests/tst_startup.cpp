@@ -614,6 +614,14 @@ private Q_SLOTS:
         QCOMPARE(panels.first(), QStringLiteral("Lumbrana"));
         QCOMPARE(panels.last(), QStringLiteral("Version: 19.06.20"));
         QVERIFY(!panels.at(1).isEmpty());
+
+        // A fixed title screen: its size cannot be changed.
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QCOMPARE(menu.minimumSize(), menu.maximumSize());
+        const QSize shown = menu.size();
+        menu.resize(shown + QSize(200, 150));
+        QCOMPARE(menu.size(), shown);
     }
 
     void questionarioOpensTheScreeningForm()
