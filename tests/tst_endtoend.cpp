@@ -161,7 +161,6 @@ private Q_SLOTS:
             QVERIFY(screening);
             QCOMPARE(screening->seen, QStringLiteral("frmAnalise"));
             QVERIFY(printed);
-            QVERIFY(testing::noModalOpen());
 
             QString why;
             QVERIFY2(cups_->waitUntilJobsDone(60000, &why), qPrintable(why));

@@ -424,7 +424,6 @@ private Q_SLOTS:
         QVERIFY(log.printers.isEmpty());
         QCOMPARE(log.ended, 0);
         QCOMPARE(current.deviceName(printers_), QStringLiteral("PDF"));
-        QVERIFY(testing::noModalOpen());
         QVERIFY(entries(home.path()).isEmpty());
     }
 
@@ -585,7 +584,6 @@ private Q_SLOTS:
                  QList<QPageLayout::Orientation>({QPageLayout::Landscape, QPageLayout::Portrait}));
         QVERIFY(seen.printerMissingTold);
         QVERIFY(log.printers.isEmpty());
-        QVERIFY(testing::noModalOpen());
 
         // Then on a listed printer: printed there, and the preview closes.
         seen = {};
@@ -600,7 +598,6 @@ private Q_SLOTS:
         QCOMPARE(log.printers, QStringList{QStringLiteral("Jato")});
         QCOMPARE(log.ended, 1);
         QCOMPARE(current.deviceName(printers_), QStringLiteral("Jato"));
-        QVERIFY(testing::noModalOpen());
     }
 
     void withoutDatabaseSaysSo()

@@ -632,14 +632,14 @@ private Q_SLOTS:
         app::Menu menu(state);
         QVERIFY(menu.Form_Load());
         menu.show();
-        QString opened;
+        testing::SeenWindow opened;
         testing::ModalWatcher watcher([&](QWidget *window) {
-            opened = window->objectName();
+            opened = testing::seeWindow(window);
             window->close();
         });
         menu.findChild<QAction *>(QStringLiteral("mnuAnalise"))->trigger();
-        QCOMPARE(opened, QStringLiteral("frmAnalise"));
-        QVERIFY(testing::noModalOpen());
+        QCOMPARE(opened.name, QStringLiteral("frmAnalise"));
+        QVERIFY(opened.shownModallyThenUnloaded());
     }
 
     // "Cadastro" leads on to the screening form only when the company form
@@ -667,10 +667,12 @@ private Q_SLOTS:
         QVERIFY(menu.Form_Load());
         menu.show();
         QStringList opened;
+        QList<testing::SeenWindow> seen;
         std::function<void(QWidget *)> handle;
         std::unique_ptr<testing::ModalWatcher> watcher;
         handle = [&](QWidget *window) {
             opened << window->objectName();
+            seen << testing::seeWindow(window);
             if (window->objectName() == QStringLiteral("frmCadastro")) {
                 watcher = std::make_unique<testing::ModalWatcher>(handle);
                 if (leaveBy.isEmpty()) {
@@ -688,7 +690,8 @@ private Q_SLOTS:
         menu.findChild<QAction *>(QStringLiteral("mnuCadastro"))->trigger();
         QCOMPARE(opened, windows);
         QCOMPARE(state.OpcaoCadastro, qint16(windows.size() == 2 ? 1 : 0));
-        QVERIFY(testing::noModalOpen());
+        for (const testing::SeenWindow &window : seen)
+            QVERIFY2(window.shownModallyThenUnloaded(), qPrintable(window.name));
     }
 
     void suporteOpensTheSupportWindow()
@@ -697,15 +700,15 @@ private Q_SLOTS:
         app::ProgramState state{dir.path(), {}, 0};
         app::Menu menu(state);
         menu.show();
-        QString opened;
+        testing::SeenWindow opened;
         testing::ModalWatcher watcher([&](QWidget *window) {
-            opened = window->objectName();
+            opened = testing::seeWindow(window);
             QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("cmdVOLTAR")),
                               Qt::LeftButton);
         });
         menu.findChild<QAction *>(QStringLiteral("mnuSuporte"))->trigger();
-        QCOMPARE(opened, QStringLiteral("frmInformacoes"));
-        QVERIFY(testing::noModalOpen());
+        QCOMPARE(opened.name, QStringLiteral("frmInformacoes"));
+        QVERIFY(opened.shownModallyThenUnloaded());
     }
 
     void withoutDatabaseTheWindowsSaySo()
@@ -731,9 +734,12 @@ private Q_SLOTS:
         app::Menu menu(state);
         menu.show();
         QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        // No question asked on the way out: no modal window shows.
+        testing::ModalWatcher question([](QWidget *window) { window->close(); });
         menu.findChild<QAction *>(QStringLiteral("mnuSair"))->trigger();
         QTRY_VERIFY(!menu.isVisible());
-        QVERIFY(testing::noModalOpen());
+        QTest::qWait(50);
+        QVERIFY(!question.fired());
     }
 };
 

@@ -57,4 +57,9 @@ bool noModalOpen()
     return QApplication::activeModalWidget() == nullptr;
 }
 
+SeenWindow seeWindow(QWidget *window)
+{
+    return {window->objectName(), QApplication::activeModalWidget() == window, window};
+}
+
 } // namespace testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -48,5 +49,17 @@ void clickOk(QMessageBox *box);
 
 // True when no modal window is active.
 bool noModalOpen();
+
+// A window a watcher was handed: its name, whether it was then the modal
+// window taking input, and a guard that turns null once the window is gone.
+struct SeenWindow {
+    QString name;
+    bool wasActiveModal = false;
+    QPointer<QWidget> window;
+
+    // Shown modally, then unloaded: closed and destroyed.
+    bool shownModallyThenUnloaded() const { return wasActiveModal && window.isNull(); }
+};
+SeenWindow seeWindow(QWidget *window);
 
 } // namespace testing
