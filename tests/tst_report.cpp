@@ -354,7 +354,17 @@ private Q_SLOTS:
     void twoPrintsAreIdentical()
     {
         const ReportContent content = contentFor({0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0});
-        QVERIFY(record(content) == record(content));
+        const RecordingPage::Recording first = record(content);
+        QVERIFY(record(content) == first);
+        // What was compared is the report, grades and all, not an empty page.
+        const QList<RecordingPage::Text> texts = textsOn(first, 1);
+        const auto printedAt = [&texts](const QString &text, int y) {
+            return std::any_of(texts.begin(), texts.end(), [&](const RecordingPage::Text &t) {
+                return t.text == text && t.x == 1700 && t.y == y;
+            });
+        };
+        QVERIFY(printedAt(QStringLiteral("08"), 3000 + 2 * 270));
+        QVERIFY(printedAt(QStringLiteral("10"), 7300));
     }
 
     void pdfPagesHaveTheirOrientation()
