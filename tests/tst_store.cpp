@@ -2,6 +2,7 @@
 #include "screening/AnswerKeys.h"
 #include "screening/HazardCatalogue.h"
 #include "store/AnswerWalks.h"
+#include "store/DatabaseLocation.h"
 #include "store/sqlcipher.h"
 #include "support/TestFiles.h"
 
@@ -43,6 +44,19 @@ private Q_SLOTS:
     }
 
     void linkedEngineIsSqlCipher() { QVERIFY(!store::cipherVersion().isEmpty()); }
+
+    // The password files in the field are made with: written out once here,
+    // so a change of the built-in default cannot pass unnoticed.
+    void builtInPasswordIsTheDeliveredOne()
+    {
+        const QByteArray saved = qgetenv(store::kPasswordVariable);
+        const bool wasSet = qEnvironmentVariableIsSet(store::kPasswordVariable);
+        qunsetenv(store::kPasswordVariable);
+        const QByteArray password = store::databasePassword();
+        if (wasSet)
+            qputenv(store::kPasswordVariable, saved);
+        QCOMPARE(password, QByteArrayLiteral("Vlek2975&"));
+    }
 
     void cursorStartsOnFirstRowAndWalksInKeyOrder()
     {
