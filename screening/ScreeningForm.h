@@ -65,11 +65,14 @@ private:
     void buildWindow();
     QWidget *buildClassFrame(int first, int last, const QString &name, int top, int height);
     void reportFailure(const store::Status &status);
+    // Keeps the first failure met while restoring, told at the end of it.
+    void noteRestoreFailure(const store::Status &status);
 
     std::shared_ptr<store::Database> database_;
     ScreeningOpeners openers_;
     std::unique_ptr<store::TableCursor> cursor_;
     qint16 Carregado = 0;
+    store::Status restoreFailure_;
     std::array<QuestionRow, 15> rows_{};
     QPushButton *cmdSair_ = nullptr;
     QPushButton *cmdAnalise_ = nullptr;
