@@ -106,7 +106,22 @@ Status writeRun(TableCursor &cursor, int baseKey, std::span<const std::optional<
 
 Status resetRun(TableCursor &cursor, int baseKey, int count)
 {
-    const std::vector<std::optional<qint16>> zeros(static_cast<size_t>(count), qint16{0});
+    auto stored = readRun(cursor, baseKey, count);
+    if (!stored)
+        return stored.error();
+    // A row that holds 0 already is left alone: storing it again would change
+    // nothing but cost a durable commit (most "Não" find their run at 0).
+    std::vector<std::optional<qint16>> zeros(static_cast<size_t>(count));
+    bool anyToWrite = false;
+    for (size_t i = 0; i < zeros.size(); ++i) {
+        const QVariant &value = (*stored)[i];
+        if (value.typeId() != QMetaType::LongLong || value.toLongLong() != 0) {
+            zeros[i] = qint16{0};
+            anyToWrite = true;
+        }
+    }
+    if (!anyToWrite)
+        return {};
     return writeRun(cursor, baseKey, zeros);
 }
 

@@ -29,8 +29,9 @@ Result<std::vector<QVariant>> readRun(TableCursor &cursor, int baseKey, int coun
 // Writes values[i] into key baseKey + i; an empty value keeps its row as it was.
 Status writeRun(TableCursor &cursor, int baseKey, std::span<const std::optional<qint16>> values);
 
-// Sets every row of the run to 0. Run it in a WriteTransaction (writeTogether)
-// so that a run is never left half reset.
+// Sets every row of the run to 0; a row holding 0 already is not written
+// again. Run it in a WriteTransaction (writeTogether) so that a run is never
+// left half reset.
 Status resetRun(TableCursor &cursor, int baseKey, int count);
 
 // Writes codes[i] into key i + 1 (the first rows of the table); an empty code

@@ -464,7 +464,9 @@ private Q_SLOTS:
     void resetsAreOneCommitEach_data()
     {
         QTest::addColumn<QList<int>>("codes"); // stored for questions 1 to 15
-        QTest::addColumn<int>("clicked");      // "Não" chosen after opening; 0 for none
+        // "Não" chosen after opening; 0 for none, -1 for none with every run
+        // holding 0 beforehand
+        QTest::addColumn<int>("clicked");
         QTest::addColumn<int>("commits");      // while opening, then while clicking
         QTest::addColumn<QList<int>>("reset"); // hazards whose runs end at 0
         const QList<int> fifteenNao(15, 2);
@@ -476,6 +478,8 @@ private Q_SLOTS:
         QTest::newRow("opening, fifteen Não stored (67 rows)") << fifteenNao << 0 << 1 << all;
         QTest::newRow("opening, Não stored for 2 and 11")
             << simButTwoAndEleven << 0 << 1 << QList<int>({2, 11});
+        QTest::newRow("opening, fifteen Não stored, runs at 0 already")
+            << fifteenNao << -1 << 0 << all;
         QTest::newRow("opening, nothing stored") << QList<int>(15, 0) << 0 << 0 << QList<int>();
         QTest::newRow("opening, fifteen Sim stored") << QList<int>(15, 1) << 0 << 0 << QList<int>();
         QTest::newRow("Não on 11 (thirteen rows)")
@@ -492,7 +496,10 @@ private Q_SLOTS:
         QFETCH(int, commits);
         QFETCH(QList<int>, reset);
         AssessmentFixture f;
-        f.exec("UPDATE Analise SET Valor = 7 WHERE Chave > 15");
+        if (clicked >= 0) // a 0 and a Null among the scores, both reset to 0
+            f.exec("UPDATE Analise SET Valor = 7 WHERE Chave > 15;"
+                   "UPDATE Analise SET Valor = 0 WHERE Chave IN (21, 131);"
+                   "UPDATE Analise SET Valor = NULL WHERE Chave IN (28, 143)");
         for (int n = 1; n <= 15; ++n)
             f.setAnswer(n, codes.at(n - 1));
         const auto expected = withRunsAt(f.answers(), reset, 0);
@@ -501,7 +508,7 @@ private Q_SLOTS:
         screening::frmAnalise form(f.database(), {});
         QVERIFY(form.Form_Load());
         QVERIFY(nothingPending(f));
-        if (clicked != 0) {
+        if (clicked > 0) {
             QCOMPARE(counter.commits, 0);
             QTest::mouseClick(form.naoButton(clicked), Qt::LeftButton);
             QVERIFY(nothingPending(f));
