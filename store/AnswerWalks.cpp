@@ -122,7 +122,10 @@ Status resetRun(TableCursor &cursor, int baseKey, int count)
     }
     if (!anyToWrite)
         return {};
-    return writeRun(cursor, baseKey, zeros);
+    // readRun has just checked the keys.
+    if (Status s = seekKey(cursor, baseKey); !s)
+        return s;
+    return writeConsecutive(cursor, zeros);
 }
 
 Status writeFirstRows(TableCursor &cursor, std::span<const std::optional<qint16>> codes)
