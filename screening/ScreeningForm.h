@@ -38,8 +38,9 @@ public:
     ~frmAnalise() override;
 
     // Opens the cursor and restores the stored answers through the same
-    // handlers a user's clicks run. False when the table cannot be used (the
-    // failure has been shown): the window is then not to be shown.
+    // handlers a user's clicks run; the resets of the restored "Não" answers
+    // are committed together before it returns. False when the table cannot
+    // be used (the failure has been shown): the window is then not to be shown.
     bool Form_Load();
 
     // The control names of question N on this form.
