@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace app {
 
@@ -77,25 +80,66 @@ qsizetype brokenPairAt(const QString &text)
     return -1;
 }
 
-// The box cuts a text at its length limit even inside a character of two
-// halves (an emoji as the last character); the lone half would be stored as
-// "?". Such a half is dropped as soon as it appears.
-void dropBrokenPairs(QLineEdit *box)
-{
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](QString text) {
-        qsizetype at = brokenPairAt(text);
-        if (at < 0)
-            return;
-        int cursor = box->cursorPosition();
-        for (; at >= 0; at = brokenPairAt(text)) {
-            text.remove(at, 1);
-            if (at < cursor)
-                --cursor;
+} // namespace
+
+// The character limit of a text box applies to typing. The box's maximum
+// length stops typing and pasting at the limit; this validator keeps the rest:
+// - A stored text longer than the limit (written by another program) is shown
+//   and saved whole: the maximum is raised to its length. An edit may shorten
+//   it, and nothing typed makes it longer again than the limit or than it was.
+// - A text set whole rather than typed (as the accessibility interface sets
+//   it) is cut to the same length, at its end.
+// - No cut leaves half of a character of two halves (an emoji): that half
+//   would be stored as "?", so it is dropped too.
+class TypingLimit final : public QValidator {
+public:
+    TypingLimit(QLineEdit *box, int limit) : QValidator(box), box_(box), limit_(limit)
+    {
+        box->setMaxLength(limit);
+        box->setValidator(this);
+        connect(box, &QLineEdit::textChanged, this, [this](const QString &text) {
+            allowance_ = std::max<qsizetype>(limit_, std::min(allowance_, text.size()));
+        });
+    }
+
+    QLineEdit *box() const { return box_; }
+
+    // Shows `text` whole, however long.
+    void showStored(const QString &text)
+    {
+        allowance_ = std::max<qsizetype>(limit_, text.size());
+        box_->setMaxLength(static_cast<int>(allowance_));
+        box_->setText(text);
+    }
+
+    State validate(QString &text, int &pos) const override
+    {
+        if (text.size() > allowance_) {
+            // What was typed or pasted ends at the cursor and is cut there, as
+            // the maximum length cuts it; a text set whole is cut at its end.
+            const qsizetype excess = text.size() - allowance_;
+            const qsizetype end = pos >= excess ? pos : text.size();
+            text.remove(end - excess, excess);
+            if (pos >= end)
+                pos -= static_cast<int>(excess);
+            else if (pos > end - excess)
+                pos = static_cast<int>(end - excess);
         }
-        box->setText(text);
-        box->setCursorPosition(cursor);
-    });
-}
+        for (qsizetype at = brokenPairAt(text); at >= 0; at = brokenPairAt(text)) {
+            text.remove(at, 1);
+            if (at < pos)
+                --pos;
+        }
+        return Acceptable;
+    }
+
+private:
+    QLineEdit *box_;
+    qsizetype limit_;
+    qsizetype allowance_ = limit_; // the longest text the box may hold now
+};
+
+namespace {
 
 // Where a caption or a box of the given row lies within the frame.
 QRect rowRect(int left, int width, int row)
@@ -103,15 +147,13 @@ QRect rowRect(int left, int width, int row)
     return ui::twipsRect(left, 390 + 630 * row, width, kRowHeight);
 }
 
-QLineEdit *textBox(QWidget *parent, const QString &name, int maxLength, int row, int width)
+TypingLimit *textBox(QWidget *parent, const QString &name, int maxLength, int row, int width)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setMaxLength(maxLength);
-    dropBrokenPairs(box);
     box->setFont(ui::msSansSerif(9.75));
     box->setGeometry(rowRect(kBoxLeft, width, row));
-    return box;
+    return new TypingLimit(box, maxLength);
 }
 
 void caption(QWidget *parent, const QString &name, const QString &text, int row)
@@ -156,11 +198,13 @@ void frmCadastro::buildWindow()
     frame->setGeometry(ui::twipsRect(120, 90, 7530, 2430));
 
     caption(frame, QStringLiteral("Label1"), QStringLiteral("Data:"), 0);
-    txtData_ = textBox(frame, QStringLiteral("txtData"), 10, 0, 1440);
+    txtData_ = textBox(frame, QStringLiteral("txtData"), 10, 0, 1440)->box();
     caption(frame, QStringLiteral("Label2"), QStringLiteral("Empresa:"), 1);
-    txtNome_ = textBox(frame, QStringLiteral("txtNome"), 40, 1, 4260);
+    nomeLimit_ = textBox(frame, QStringLiteral("txtNome"), 40, 1, 4260);
+    txtNome_ = nomeLimit_->box();
     caption(frame, QStringLiteral("Label3"), QStringLiteral("Ramo:"), 2);
-    txtRamo_ = textBox(frame, QStringLiteral("txtRamo"), 30, 2, 3300);
+    ramoLimit_ = textBox(frame, QStringLiteral("txtRamo"), 30, 2, 3300);
+    txtRamo_ = ramoLimit_->box();
 
     auto *cmdLimpar =
         commandButton(frame, QStringLiteral("cmdLimpar"), QStringLiteral("&Limpar dados"),
@@ -211,13 +255,13 @@ bool frmCadastro::Form_Load()
         ui::showStoreError(this, nome.error());
         return false;
     }
-    txtNome_->setText(*nome);
+    nomeLimit_->showStored(*nome);
     auto ramo = fieldText(*companyCursor_, u"Ramo");
     if (!ramo) {
         ui::showStoreError(this, ramo.error());
         return false;
     }
-    txtRamo_->setText(*ramo);
+    ramoLimit_->showStored(*ramo);
     return true;
 }
 

@@ -13,6 +13,7 @@ class TableCursor;
 namespace app {
 
 struct ProgramState;
+class TypingLimit;
 
 // frmCadastro: the company record (date, name, line of business). Either save
 // button stores the record; "Questionário" also asks the main window to go on
@@ -45,6 +46,8 @@ private:
     QLineEdit *txtData_ = nullptr;
     QLineEdit *txtNome_ = nullptr;
     QLineEdit *txtRamo_ = nullptr;
+    TypingLimit *nomeLimit_ = nullptr;
+    TypingLimit *ramoLimit_ = nullptr;
 };
 
 // Shows a freshly loaded company form modally and returns when it closes;

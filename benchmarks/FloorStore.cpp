@@ -58,6 +58,16 @@ void Connection::writeValue(int key, int value)
     sqlite3_reset(update_);
 }
 
+void Connection::begin()
+{
+    run(db_, "BEGIN");
+}
+
+void Connection::commit()
+{
+    run(db_, "COMMIT");
+}
+
 std::vector<std::pair<int, int>> Connection::readRange(int first, int last)
 {
     if (select_ == nullptr &&
@@ -73,6 +83,11 @@ std::vector<std::pair<int, int>> Connection::readRange(int first, int last)
         rows.emplace_back(sqlite3_column_int(select_, 0), sqlite3_column_int(select_, 1));
     sqlite3_reset(select_);
     return rows;
+}
+
+void scoreEveryRun(sqlite3 *db)
+{
+    run(db, "UPDATE Analise SET Valor = 5 WHERE Chave > 15");
 }
 
 } // namespace floor_store

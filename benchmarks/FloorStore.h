@@ -9,8 +9,9 @@ struct sqlite3_stmt;
 
 // The least SQLCipher itself asks for what the program does with its file,
 // written straight against the engine: one keyed opening proven by a read of
-// the schema, single-row updates each committed on its own with the program's
-// durability, and one query over the answers. The floors are built on this.
+// the schema, single-row updates committed with the program's durability, on
+// their own or together in one transaction, and one query over the answers.
+// The floors are built on this.
 namespace floor_store {
 
 class Connection {
@@ -22,9 +23,13 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // UPDATE of one Analise row, committed before it returns (synchronous=FULL,
-    // rollback journal), with the statement prepared once.
+    // UPDATE of one Analise row, with the statement prepared once; committed
+    // before it returns (synchronous=FULL, rollback journal) unless it is
+    // between begin() and commit().
     void writeValue(int key, int value);
+    // Around a group of writeValue calls: one transaction, one durable commit.
+    void begin();
+    void commit();
     // Valor of each row of Analise with a key from `first` to `last`, in key
     // order, as (key, value); Null reads as 0.
     std::vector<std::pair<int, int>> readRange(int first, int last);
@@ -36,5 +41,9 @@ private:
     sqlite3_stmt *update_ = nullptr;
     sqlite3_stmt *select_ = nullptr;
 };
+
+// Gives every row of every run the score 5, in one transaction on `db`
+// (the program's connection or a floor's).
+void scoreEveryRun(sqlite3 *db);
 
 } // namespace floor_store

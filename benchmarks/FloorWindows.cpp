@@ -126,6 +126,8 @@ ScreeningDialog::ScreeningDialog(floor_store::Connection &store, bool resets, QW
 
 void ScreeningDialog::load()
 {
+    if (resets_)
+        store_.begin();
     for (const auto &[key, value] : store_.readRange(1, catalogue::kHazardCount)) {
         const auto i = static_cast<size_t>(key - 1);
         if (value == 1)
@@ -133,6 +135,8 @@ void ScreeningDialog::load()
         else if (value == 2)
             nao_[i]->click();
     }
+    if (resets_)
+        store_.commit();
 }
 
 void ScreeningDialog::chooseNao(int hazard)

@@ -32,15 +32,16 @@ namespace floors {
 
 // Floor (b): the screening form's fifteen questions, option frames, help and
 // command buttons. "Não" on question N stores 0 in every row of the hazard's
-// run, one committed row at a time, as the program must; without `resets`
-// it stores nothing, which shows what those writes cost.
+// run; the resets of the loading are committed together, once, as the
+// program's are. Without `resets` it stores nothing, which shows what those
+// writes cost.
 class ScreeningDialog final : public QDialog {
 public:
     explicit ScreeningDialog(floor_store::Connection &store, bool resets = true,
                              QWidget *parent = nullptr);
 
     // Reads the fifteen stored answers in one query and sets the options,
-    // running "Não" for each one stored as such.
+    // running "Não" for each one stored as such, in one transaction.
     void load();
 
 private:

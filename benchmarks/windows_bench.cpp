@@ -17,6 +17,7 @@
 #include "results/ResultsWindow.h"
 #include "screening/HazardCatalogue.h"
 #include "screening/ScreeningForm.h"
+#include "store/Database.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -76,14 +77,24 @@ void add(const std::string &name, Benchmark &&body)
 
 // ---------------------------------------------------------------- screening
 
-void registerScreening(const std::string &figure, qint16 storedCode)
+// What the runs hold when the screening form opens: 0, as after a "Não" (a
+// restored "Não" then has nothing to write), or scores, stored again before
+// every opening outside the timing, so that each opening resets 67 rows.
+enum class Runs { AtZero, Scored };
+
+void registerScreening(const std::string &figure, qint16 storedCode, Runs runs)
 {
-    add("program:" + figure, [storedCode](benchmark::State &state) {
+    add("program:" + figure, [storedCode, runs](benchmark::State &state) {
         bench::AssessmentFile file;
         if (storedCode != 0)
             storeScreeningAnswers(file.raw(), storedCode);
         const auto database = file.database();
         for (auto _ : state) {
+            if (runs == Runs::Scored) {
+                state.PauseTiming();
+                floor_store::scoreEveryRun(database->handle());
+                state.ResumeTiming();
+            }
             screening::frmAnalise form(database, {});
             if (!form.Form_Load())
                 bench::fail(QStringLiteral("screening form not loaded"));
@@ -92,23 +103,25 @@ void registerScreening(const std::string &figure, qint16 storedCode)
             finishClosing();
         }
     });
-    const auto floor = [storedCode](benchmark::State &state, bool resets) {
+    // The least work writes only what changes: over runs at 0, nothing.
+    add("floor:" + figure, [storedCode, runs](benchmark::State &state) {
         bench::AssessmentFile file;
         if (storedCode != 0)
             storeScreeningAnswers(file.raw(), storedCode);
         floor_store::Connection &raw = file.raw();
         for (auto _ : state) {
-            floors::ScreeningDialog dialog(raw, resets);
+            if (runs == Runs::Scored) {
+                state.PauseTiming();
+                floor_store::scoreEveryRun(raw.handle());
+                state.ResumeTiming();
+            }
+            floors::ScreeningDialog dialog(raw, runs == Runs::Scored);
             dialog.load();
             bench::showPainted(dialog);
             dialog.close();
             finishClosing();
         }
-    };
-    add("floor:" + figure, [floor](benchmark::State &state) { floor(state, true); });
-    if (storedCode == kNao)
-        add("floor:" + figure.substr(0, figure.rfind("-stored")) + "-no-writes",
-            [floor](benchmark::State &state) { floor(state, false); });
+    });
 }
 
 // ----------------------------------------------------------- questionnaires
@@ -264,8 +277,9 @@ int main(int argc, char *argv[])
                 "own) on two pages\n",
                 drawing.textCount(), drawing.boxCount(), drawing.pictureCount(),
                 drawing.pictureTextCount());
-    registerScreening("screening.nothing-stored", 0);
-    registerScreening("screening.15-nao-stored", kNao);
+    registerScreening("screening.nothing-stored", 0, Runs::AtZero);
+    registerScreening("screening.15-nao-stored", kNao, Runs::AtZero);
+    registerScreening("screening.15-nao-over-scores", kNao, Runs::Scored);
     for (int hazard = 1; hazard <= catalogue::kHazardCount; ++hazard)
         registerQuestionnaire(hazard);
     registerResults();

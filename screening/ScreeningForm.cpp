@@ -170,8 +170,15 @@ bool frmAnalise::Form_Load()
     }
     cursor_ = std::move(opened).value();
 
+    // The resets of the restored "Não" answers are stored together, with one
+    // commit: should it fail, the stored "Não" make the next opening redo them.
+    store::WriteTransaction restoring(*database_);
+    if (!restoring.begun()) {
+        ui::showStoreError(this, restoring.begun().error());
+        return false;
+    }
     Carregado = 0;
-    store::Status firstFailure;
+    restoreFailure_ = {};
     for (int n = 1; n <= catalogue::kHazardCount; ++n) {
         QVariant code;
         store::Status sought = cursor_->Seek(u"=", static_cast<qint16>(n));
@@ -184,8 +191,7 @@ bool frmAnalise::Form_Load()
         }
         if (!sought) {
             // The question stays unanswered; the failure is told once below.
-            if (firstFailure)
-                firstFailure = sought;
+            noteRestoreFailure(sought);
             continue;
         }
         // click() runs the same handler as the user's click.
@@ -196,8 +202,16 @@ bool frmAnalise::Form_Load()
     }
     Carregado = 1;
     ContarRespostas();
-    reportFailure(firstFailure);
+    // A refused commit undid every reset of the opening: that is the news.
+    const store::Status committed = restoring.commit();
+    reportFailure(committed ? restoreFailure_ : committed);
     return true;
+}
+
+void frmAnalise::noteRestoreFailure(const store::Status &status)
+{
+    if (!status && restoreFailure_)
+        restoreFailure_ = status;
 }
 
 void frmAnalise::optS_Click(int hazard)
@@ -213,7 +227,16 @@ void frmAnalise::optN_Click(int hazard)
     ui::setTextColour(questionLabel(hazard), ui::buttonTextColour());
     ContarRespostas();
     const catalogue::Hazard &h = catalogue::hazard(hazard);
-    reportFailure(store::resetRun(*cursor_, h.baseKey, h.rowCount));
+    // The run is reset whole or not at all, and is on disk when the handler
+    // returns; while the answers are restored it is part of that transaction.
+    const store::Status reset = store::writeTogether(
+        *database_, [&] { return store::resetRun(*cursor_, h.baseKey, h.rowCount); });
+    // While restoring, the failure is told once the restoring is over, not
+    // with the transaction still open.
+    if (Carregado == 0)
+        noteRestoreFailure(reset);
+    else
+        reportFailure(reset);
 }
 
 void frmAnalise::ContarRespostas()

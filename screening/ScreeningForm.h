@@ -38,8 +38,9 @@ public:
     ~frmAnalise() override;
 
     // Opens the cursor and restores the stored answers through the same
-    // handlers a user's clicks run. False when the table cannot be used (the
-    // failure has been shown): the window is then not to be shown.
+    // handlers a user's clicks run; the resets of the restored "Não" answers
+    // are committed together before it returns. False when the table cannot
+    // be used (the failure has been shown): the window is then not to be shown.
     bool Form_Load();
 
     // The control names of question N on this form.
@@ -65,11 +66,14 @@ private:
     void buildWindow();
     QWidget *buildClassFrame(int first, int last, const QString &name, int top, int height);
     void reportFailure(const store::Status &status);
+    // Keeps the first failure met while restoring, told at the end of it.
+    void noteRestoreFailure(const store::Status &status);
 
     std::shared_ptr<store::Database> database_;
     ScreeningOpeners openers_;
     std::unique_ptr<store::TableCursor> cursor_;
     qint16 Carregado = 0;
+    store::Status restoreFailure_;
     std::array<QuestionRow, 15> rows_{};
     QPushButton *cmdSair_ = nullptr;
     QPushButton *cmdAnalise_ = nullptr;

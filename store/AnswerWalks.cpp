@@ -106,8 +106,26 @@ Status writeRun(TableCursor &cursor, int baseKey, std::span<const std::optional<
 
 Status resetRun(TableCursor &cursor, int baseKey, int count)
 {
-    const std::vector<std::optional<qint16>> zeros(static_cast<size_t>(count), qint16{0});
-    return writeRun(cursor, baseKey, zeros);
+    auto stored = readRun(cursor, baseKey, count);
+    if (!stored)
+        return stored.error();
+    // A row that holds 0 already is left alone: storing it again would change
+    // nothing but cost a durable commit (most "Não" find their run at 0).
+    std::vector<std::optional<qint16>> zeros(static_cast<size_t>(count));
+    bool anyToWrite = false;
+    for (size_t i = 0; i < zeros.size(); ++i) {
+        const QVariant &value = (*stored)[i];
+        if (value.typeId() != QMetaType::LongLong || value.toLongLong() != 0) {
+            zeros[i] = qint16{0};
+            anyToWrite = true;
+        }
+    }
+    if (!anyToWrite)
+        return {};
+    // readRun has just checked the keys.
+    if (Status s = seekKey(cursor, baseKey); !s)
+        return s;
+    return writeConsecutive(cursor, zeros);
 }
 
 Status writeFirstRows(TableCursor &cursor, std::span<const std::optional<qint16>> codes)

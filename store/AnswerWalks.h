@@ -20,7 +20,8 @@ Result<std::unique_ptr<TableCursor>> openAnswers(Database &database);
 // The three ways the program reaches rows of Analise. Each walk first checks
 // that the rows it will step through carry exactly the keys it expects; a
 // missing key is reported and nothing is written, never a neighbouring row.
-// Each row is then stored on its own, as the cursor's Update does.
+// Each row is then stored on its own, as the cursor's Update does, unless the
+// walk runs inside a WriteTransaction, which stores its rows together.
 
 // The run of `count` rows from `baseKey`: reads Valor of each.
 Result<std::vector<QVariant>> readRun(TableCursor &cursor, int baseKey, int count);
@@ -28,7 +29,9 @@ Result<std::vector<QVariant>> readRun(TableCursor &cursor, int baseKey, int coun
 // Writes values[i] into key baseKey + i; an empty value keeps its row as it was.
 Status writeRun(TableCursor &cursor, int baseKey, std::span<const std::optional<qint16>> values);
 
-// Sets every row of the run to 0.
+// Sets every row of the run to 0; a row holding 0 already is not written
+// again. Run it in a WriteTransaction (writeTogether) so that a run is never
+// left half reset.
 Status resetRun(TableCursor &cursor, int baseKey, int count);
 
 // Writes codes[i] into key i + 1 (the first rows of the table); an empty code

@@ -226,6 +226,81 @@ ReadTransaction::~ReadTransaction()
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+namespace {
+
+Status execute(sqlite3 *db, const char *sql)
+{
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return engineError(db, rc);
+    return {};
+}
+
+// The name of a nested transaction; each one is released or rolled back
+// before the one around it, so one name serves every level.
+constexpr const char *kSavepoint = "SAVEPOINT quvera_write";
+constexpr const char *kReleaseSavepoint = "RELEASE quvera_write";
+constexpr const char *kRollBackToSavepoint = "ROLLBACK TO quvera_write";
+
+} // namespace
+
+WriteTransaction::WriteTransaction(Database &database)
+    : db_(database.handle()), nested_(sqlite3_get_autocommit(db_) == 0)
+{
+    // Deferred: the file is locked for writing at the first Update, so a
+    // transaction that writes nothing (an opening with nothing to reset) is
+    // only a read, with nothing to commit.
+    begun_ = execute(db_, nested_ ? kSavepoint : "BEGIN");
+    open_ = begun_.ok();
+}
+
+WriteTransaction::~WriteTransaction()
+{
+    if (open_)
+        rollBack();
+}
+
+Status WriteTransaction::commit()
+{
+    if (!begun_)
+        return begun_;
+    if (!open_)
+        return Error{SQLITE_MISUSE, QStringLiteral("A transação já foi encerrada.")};
+    Status committed = execute(db_, nested_ ? kReleaseSavepoint : "COMMIT");
+    if (!committed) {
+        rollBack();
+        return committed;
+    }
+    open_ = false;
+    return {};
+}
+
+void WriteTransaction::rollBack()
+{
+    open_ = false;
+    // The engine itself may already have rolled the whole transaction back
+    // (a full disk, an I/O error): then there is nothing left to undo.
+    if (sqlite3_get_autocommit(db_) != 0)
+        return;
+    if (!nested_) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    // Undone, the savepoint still stands until it is released.
+    if (sqlite3_exec(db_, kRollBackToSavepoint, nullptr, nullptr, nullptr) == SQLITE_OK)
+        sqlite3_exec(db_, kReleaseSavepoint, nullptr, nullptr, nullptr);
+}
+
+Status writeTogether(Database &database, const std::function<Status()> &writes)
+{
+    WriteTransaction transaction(database);
+    if (!transaction.begun())
+        return transaction.begun();
+    if (Status written = writes(); !written)
+        return written;
+    return transaction.commit();
+}
+
 Status createAssessmentFile(const QString &path, const QByteArray &password,
                             std::span<const int> answerKeys)
 {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -61,6 +62,39 @@ private:
     sqlite3 *db_;
     bool begun_;
 };
+
+// One write transaction: the Updates made while it is held are stored
+// together by commit(), all or none, with one durable commit instead of one
+// per row. Destroyed without a successful commit, it undoes them. Begun while
+// another write transaction of the same database is held, it becomes part of
+// that one: commit() then keeps its Updates for the outer commit, and a failure
+// undoes only its own. Never begun inside a ReadTransaction, whose end would
+// be the commit.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(Database &database);
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction &) = delete;
+    WriteTransaction &operator=(const WriteTransaction &) = delete;
+
+    // Whether the transaction could begin; write nothing when it could not.
+    const Status &begun() const { return begun_; }
+    // Stores everything written since it began, on disk before it returns when
+    // it is the outermost. A refused commit is rolled back and returned.
+    Status commit();
+
+private:
+    void rollBack();
+
+    sqlite3 *db_;
+    bool nested_;
+    Status begun_;
+    bool open_ = false;
+};
+
+// Runs `writes` in one WriteTransaction and commits it when they succeed: all
+// of their Updates are stored, or none. Returns the first failure.
+Status writeTogether(Database &database, const std::function<Status()> &writes);
 
 // Writes a new assessment file at `path`: every key in `answerKeys` as a row of
 // Analise with Valor 0, and one company record with Null fields. Refuses to

@@ -7,6 +7,8 @@
 #include "support/ModalDriver.h"
 #include "support/TestFiles.h"
 
+#include <QAccessible>
+#include <QClipboard>
 #include <QDate>
 #include <QGroupBox>
 #include <QLabel>
@@ -358,29 +360,165 @@ private Q_SLOTS:
     void typingStopsAtTheLimit_data()
     {
         QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("pasted"); // in one piece, rather than typed
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         const QString digits = QStringLiteral("0123456789").repeated(5);
         const QString a38 = QString(38, u'a');
-        QTest::newRow("txtNome") << QByteArray("txtNome") << digits << digits.left(40);
-        QTest::newRow("txtRamo") << QByteArray("txtRamo") << digits << digits.left(30);
-        QTest::newRow("txtData") << QByteArray("txtData") << digits << digits.left(10);
+        QTest::newRow("txtNome") << QByteArray("txtNome") << false << digits << digits.left(40);
+        QTest::newRow("txtRamo") << QByteArray("txtRamo") << false << digits << digits.left(30);
+        QTest::newRow("txtData") << QByteArray("txtData") << false << digits << digits.left(10);
+        QTest::newRow("txtNome, pasted")
+            << QByteArray("txtNome") << true << digits << digits.left(40);
+        QTest::newRow("txtRamo, pasted")
+            << QByteArray("txtRamo") << true << digits << digits.left(30);
         // An emoji takes two of the 40 places; one that does not fit is
         // refused whole, never cut in half.
-        QTest::newRow("emoji fits")
-            << QByteArray("txtNome") << a38 + QStringLiteral("🏭") << a38 + QStringLiteral("🏭");
+        QTest::newRow("emoji fits") << QByteArray("txtNome") << false << a38 + QStringLiteral("🏭")
+                                    << a38 + QStringLiteral("🏭");
         QTest::newRow("emoji past the limit")
-            << QByteArray("txtNome") << a38 + QStringLiteral("a🏭b") << a38 + QStringLiteral("ab");
+            << QByteArray("txtNome") << false << a38 + QStringLiteral("a🏭b")
+            << a38 + QStringLiteral("ab");
+        QTest::newRow("emoji past the limit, pasted")
+            << QByteArray("txtNome") << true << a38 + QStringLiteral("a🏭b")
+            << a38 + QStringLiteral("a");
     }
 
     void typingStopsAtTheLimit()
     {
         QFETCH(QByteArray, name);
+        QFETCH(bool, pasted);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         LoadedForm l;
-        l.retype(name.constData(), typed);
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(typed);
+            l.txt(name.constData())->clear();
+            QTest::keyClick(l.txt(name.constData()), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            l.retype(name.constData(), typed);
+        }
         QCOMPARE(l.txt(name.constData())->text(), shown);
+    }
+
+    void storedTextsAreKeptUnlessEdited_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("erased"); // Backspaces at the end of the text
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        const QString s60 =
+            QStringLiteral("Companhia Brasileira de Metalurgia e Fundição Ltda. 01234567");
+        const QString s46 = QStringLiteral("Metalurgia, fundição e usinagem em aço e cobre");
+        const QString emojiAt40 = QString(39, u'a') + QStringLiteral("🏭") + QString(20, u'b');
+        const QString s40 = QStringLiteral("0123456789").repeated(4);
+        QTest::newRow("name of 60, untouched")
+            << QByteArray("txtNome") << s60 << 0 << QString() << s60;
+        QTest::newRow("branch of 46, untouched")
+            << QByteArray("txtRamo") << s46 << 0 << QString() << s46;
+        QTest::newRow("name with an emoji across the limit, untouched")
+            << QByteArray("txtNome") << emojiAt40 << 0 << QString() << emojiAt40;
+        QTest::newRow("name of 60, one typed")
+            << QByteArray("txtNome") << s60 << 0 << QStringLiteral("x") << s60;
+        QTest::newRow("name of 60, one erased")
+            << QByteArray("txtNome") << s60 << 1 << QString() << s60.left(59);
+        QTest::newRow("name of 60, one erased, two typed")
+            << QByteArray("txtNome") << s60 << 1 << QStringLiteral("xy") << s60.left(59);
+        QTest::newRow("name of 60, 22 erased, five typed")
+            << QByteArray("txtNome") << s60 << 22 << QStringLiteral("vwxyz")
+            << s60.left(38) + QStringLiteral("vw");
+        QTest::newRow("name of 40, one typed")
+            << QByteArray("txtNome") << s40 << 0 << QStringLiteral("x") << s40;
+    }
+
+    // The limits are on typing: a longer text stored by another program is
+    // shown and saved whole; an edit may shorten it, typing never lengthens
+    // it past the limit.
+    void storedTextsAreKeptUnlessEdited()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, stored);
+        QFETCH(int, erased);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        const bool isNome = name == "txtNome";
+        AssessmentFixture f;
+        // Written as another program would, straight into the file.
+        f.exec(QStringLiteral("UPDATE Parametro SET nome = 'Acme', Ramo = 'Metal', %1 = '%2'")
+                   .arg(isNome ? QStringLiteral("nome") : QStringLiteral("Ramo"), stored)
+                   .toUtf8()
+                   .constData());
+        app::ProgramState state{f.folder(), f.database(), 0};
+        app::frmCadastro form(state);
+        QVERIFY(form.Form_Load());
+        form.show();
+        QLineEdit *edited = box(form, name.constData());
+        QCOMPARE(edited->text(), stored);
+
+        edited->end(false);
+        for (int i = 0; i < erased; ++i)
+            QTest::keyClick(edited, Qt::Key_Backspace);
+        type(edited, typed);
+        QCOMPARE(edited->text(), saved);
+        QTest::mouseClick(button(form, "cmdSair"), Qt::LeftButton);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(f.company().value(isNome ? 1 : 2), QVariant(saved));
+        QCOMPARE(f.company().value(isNome ? 2 : 1),
+                 QVariant(isNome ? QStringLiteral("Metal") : QStringLiteral("Acme")));
+    }
+
+    void accessibleEditsKeepTheLimit_data()
+    {
+        QTest::addColumn<QByteArray>("how"); // setText, insertText or replaceText
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("saved");
+        const QString a38 = QString(38, u'a');
+        const QString a39 = QString(39, u'a');
+        const QString digits = QStringLiteral("0123456789").repeated(5);
+        QTest::newRow("set, fits")
+            << QByteArray("setText") << QString() << 0 << 0 << QStringLiteral("Café 🏭 Ltda")
+            << QStringLiteral("Café 🏭 Ltda");
+        QTest::newRow("set, too long")
+            << QByteArray("setText") << QString() << 0 << 0 << digits << digits.left(40);
+        QTest::newRow("set, emoji cut at the limit")
+            << QByteArray("setText") << QString() << 0 << 0 << a38 + QStringLiteral("a🏭")
+            << a38 + QStringLiteral("a");
+        QTest::newRow("insert, emoji fits") << QByteArray("insertText") << a38 << 38 << 38
+                                            << QStringLiteral("🏭") << a38 + QStringLiteral("🏭");
+        QTest::newRow("insert, emoji past the limit")
+            << QByteArray("insertText") << a39 << 39 << 39 << QStringLiteral("🏭") << a39;
+        QTest::newRow("replace, emoji cut at the limit")
+            << QByteArray("replaceText") << a39 << 38 << 39 << QStringLiteral("b🏭") << a38 + u'b';
+    }
+
+    // Assistive technology sets texts whole, through the accessibility
+    // interface rather than by typing: the limit holds, and no emoji is cut in
+    // half (the half would be stored as "?").
+    void accessibleEditsKeepTheLimit()
+    {
+        QFETCH(QByteArray, how);
+        QFETCH(QString, before);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, text);
+        QFETCH(QString, saved);
+        LoadedForm l;
+        l.retype("txtNome", before);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(l.txt("txtNome"));
+        QVERIFY(accessible && accessible->editableTextInterface());
+        if (how == "setText")
+            accessible->setText(QAccessible::Value, text);
+        else if (how == "insertText")
+            accessible->editableTextInterface()->insertText(from, text);
+        else
+            accessible->editableTextInterface()->replaceText(from, to, text);
+        QCOMPARE(l.txt("txtNome")->text(), saved);
+        l.click("cmdSair");
+        QCOMPARE(l.f.company().value(1), QVariant(saved));
     }
 
     // Typed in the middle of a full box, an emoji is refused there as well.

@@ -1,11 +1,13 @@
 // A write killed at any moment leaves the assessment file whole. A child
 // process stores answers through the program's own walks (questionnaire saves,
-// "Não" resets, the screening answers, "Limpar dados") and is killed with
-// SIGKILL at a random moment. After every kill the file opens with the
-// password, passes the engine's integrity check, and every answer holds the
-// value it had before the interrupted write or the value that write was
-// storing; the rows that already hold their new value come first in the order
-// the write stores them. Completed writes are all there.
+// "Não" resets, the resets of an opening, the screening answers, "Limpar
+// dados") and is killed with SIGKILL at a random moment. After every kill the
+// file opens with the password, passes the engine's integrity check, and every
+// answer holds the value it had before the interrupted write or the value that
+// write was storing. A write made row by row may be cut between rows: the rows
+// that already hold their new value come first in the order it stores them. A
+// write made in one transaction is there whole or not at all. Completed writes
+// are all there.
 //
 // Bounded by rounds and by time: QUVERA_CRASH_ROUNDS (400) and
 // QUVERA_CRASH_SECONDS (30) change the bounds for a longer run.
@@ -73,11 +75,7 @@ WriterLog readLog(const QByteArray &output)
     // Only complete lines: the last piece after the final newline is empty.
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         const QByteArray &line = lines.at(i);
-        if (!log.ready) {
-            if (line != "ready") {
-                log.unexpected = line;
-                return log;
-            }
+        if (line == "ready" && !log.ready && !log.interrupted) {
             log.ready = true;
         } else if (line == "end" && log.interrupted) {
             log.completed.append(*log.interrupted);
@@ -129,9 +127,16 @@ std::optional<StoredFile> readStoredFile(const QString &path, QString *why)
     return file;
 }
 
+// The writes the program stores in one transaction: never cut between rows.
+bool storedTogether(const QByteArray &what)
+{
+    return what == "reset" || what == "restore" || what == "fill";
+}
+
 // Every row outside the interrupted write as expected; every row of it old or
-// new, the new ones a prefix of the order written. Returns a description of
-// the first difference, or an empty string.
+// new: all old or all new for a write stored together, otherwise the new ones a
+// prefix of the order written. Returns a description of the first difference,
+// or an empty string.
 QString compareRows(const QMap<qint64, QVariant> &stored, const QMap<qint64, qint64> &expected,
                     const std::optional<Write> &interrupted)
 {
@@ -160,7 +165,21 @@ QString compareRows(const QMap<qint64, QVariant> &stored, const QMap<qint64, qin
                          ? QStringLiteral(", the write stored %1").arg(written.value(it.key()))
                          : QStringLiteral(" and the write did not touch it"));
     }
-    if (interrupted) {
+    if (interrupted && storedTogether(interrupted->what)) {
+        std::optional<qint64> oldKey;
+        std::optional<qint64> newKey;
+        for (const auto &[key, value] : interrupted->rows) {
+            const qint64 old = expected.value(key);
+            if (old == value)
+                continue; // either way the same
+            (stored.value(key).toLongLong() == old ? oldKey : newKey) = key;
+        }
+        if (oldKey && newKey)
+            return QStringLiteral("key %1 holds its new value and key %2 its old one, in one "
+                                  "write stored together")
+                .arg(*newKey)
+                .arg(*oldKey);
+    } else if (interrupted) {
         bool oldSeen = false;
         for (const auto &[key, value] : interrupted->rows) {
             const qint64 actual = stored.value(key).toLongLong();
@@ -215,14 +234,17 @@ private Q_SLOTS:
                          {path, QString::number(random.generate())});
             QVERIFY(writer.waitForStarted());
             QByteArray output;
-            while (!output.contains("\n")) {
+            // The clock starts once the writer has filled the runs.
+            while (!output.contains("ready\n")) {
                 QVERIFY2(writer.waitForReadyRead(30000), writer.readAllStandardError().constData());
                 output += writer.readAllStandardOutput();
             }
-            // From a microsecond to about eight milliseconds, evenly spread over
-            // the orders of magnitude.
+            // From a microsecond to 64 milliseconds, evenly spread over the
+            // orders of magnitude: one durable commit takes from under a
+            // millisecond on a quiet disk to over ten on a busy one, and a kill
+            // must also land between the rows of a write made row by row.
             const auto delay =
-                static_cast<unsigned long>(std::exp(random.bounded(std::log(8000.0))));
+                static_cast<unsigned long>(std::exp(random.bounded(std::log(64000.0))));
             QThread::usleep(delay);
             ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
             QVERIFY(writer.waitForFinished(30000));
@@ -277,9 +299,11 @@ private Q_SLOTS:
         for (int n : inside)
             insideTotal += n;
         qInfo("%d rounds in %lld ms; %d kills landed inside a write (questionnaire saves %d, "
-              "resets %d, screening saves %d, clear all %d), %d between two writes",
+              "resets %d, resets of an opening %d, screening saves %d, clear all %d), %d between "
+              "two writes",
               rounds, static_cast<long long>(clock.elapsed()), insideTotal, inside.value("run"),
-              inside.value("reset"), inside.value("first"), inside.value("clear"), betweenWrites);
+              inside.value("reset"), inside.value("restore"), inside.value("first"),
+              inside.value("clear"), betweenWrites);
         QVERIFY2(insideTotal > 0, "no kill landed inside a write: nothing was shown");
     }
 };

@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "screening/HazardCatalogue.h"
 #include "screening/ScreeningForm.h"
+#include "store/sqlcipher.h"
 #include "support/ModalDriver.h"
 #include "support/TestFiles.h"
 
@@ -64,6 +65,64 @@ QMap<qint64, QVariant> runsAt(QMap<qint64, QVariant> rows, int value)
     for (auto it = rows.begin(); it != rows.end(); ++it) {
         if (it.key() > catalogue::kScreeningKeyCount)
             it.value() = QVariant::fromValue<qlonglong>(value);
+    }
+    return rows;
+}
+
+// Counts the transactions committed on a connection while it lives.
+class CommitCounter {
+public:
+    explicit CommitCounter(sqlite3 *db) : db_(db) { sqlite3_commit_hook(db_, &count, this); }
+    ~CommitCounter() { sqlite3_commit_hook(db_, nullptr, nullptr); }
+    CommitCounter(const CommitCounter &) = delete;
+    CommitCounter &operator=(const CommitCounter &) = delete;
+
+    int commits = 0;
+
+private:
+    static int count(void *self)
+    {
+        ++static_cast<CommitCounter *>(self)->commits;
+        return 0; // let the commit go on
+    }
+    sqlite3 *db_;
+};
+
+// True when the connection holds no transaction: everything it wrote is
+// committed, on disk.
+bool nothingPending(const AssessmentFixture &f)
+{
+    return sqlite3_get_autocommit(f.database()->handle()) != 0;
+}
+
+// Holds a read transaction on a second connection to the file while it lives:
+// the engine cannot commit a write until it ends, and after its busy timeout
+// refuses the commit.
+class BusyReader {
+public:
+    explicit BusyReader(const AssessmentFixture &f)
+    {
+        auto opened = store::Database::OpenDatabase(f.filePath(), testing::testPassword());
+        if (!opened)
+            qFatal("second connection not opened");
+        other_ = std::move(opened).value();
+        sqlite3_exec(other_->handle(), "BEGIN; SELECT count(*) FROM Analise;", nullptr, nullptr,
+                     nullptr);
+    }
+    ~BusyReader() { sqlite3_exec(other_->handle(), "COMMIT", nullptr, nullptr, nullptr); }
+    BusyReader(const BusyReader &) = delete;
+    BusyReader &operator=(const BusyReader &) = delete;
+
+private:
+    std::shared_ptr<store::Database> other_;
+};
+
+QMap<qint64, QVariant> withRunsAt(QMap<qint64, QVariant> rows, const QList<int> &hazards, int v)
+{
+    for (int n : hazards) {
+        const auto &h = catalogue::hazard(n);
+        for (int key = h.baseKey; key < h.baseKey + h.rowCount; ++key)
+            rows[key] = value(v);
     }
     return rows;
 }
@@ -400,6 +459,130 @@ private Q_SLOTS:
         QTest::mouseClick(form.naoButton(11), Qt::LeftButton);
         QVERIFY(message.shown);
         QCOMPARE(f.answers(), before);
+    }
+
+    void resetsAreOneCommitEach_data()
+    {
+        QTest::addColumn<QList<int>>("codes"); // stored for questions 1 to 15
+        // "Não" chosen after opening; 0 for none, -1 for none with every run
+        // holding 0 beforehand
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<int>("commits");      // while opening, then while clicking
+        QTest::addColumn<QList<int>>("reset"); // hazards whose runs end at 0
+        const QList<int> fifteenNao(15, 2);
+        QList<int> all;
+        for (int n = 1; n <= 15; ++n)
+            all << n;
+        QList<int> simButTwoAndEleven(15, 1);
+        simButTwoAndEleven[1] = simButTwoAndEleven[10] = 2;
+        QTest::newRow("opening, fifteen Não stored (67 rows)") << fifteenNao << 0 << 1 << all;
+        QTest::newRow("opening, Não stored for 2 and 11")
+            << simButTwoAndEleven << 0 << 1 << QList<int>({2, 11});
+        QTest::newRow("opening, fifteen Não stored, runs at 0 already")
+            << fifteenNao << -1 << 0 << all;
+        QTest::newRow("opening, nothing stored") << QList<int>(15, 0) << 0 << 0 << QList<int>();
+        QTest::newRow("opening, fifteen Sim stored") << QList<int>(15, 1) << 0 << 0 << QList<int>();
+        QTest::newRow("Não on 11 (thirteen rows)")
+            << QList<int>(15, 1) << 11 << 1 << QList<int>({11});
+        QTest::newRow("Não on 8 (one row)") << QList<int>(15, 0) << 8 << 1 << QList<int>({8});
+    }
+
+    // A run is reset in one commit; the resets of an opening in one commit
+    // together; and each is committed when its handler returns.
+    void resetsAreOneCommitEach()
+    {
+        QFETCH(QList<int>, codes);
+        QFETCH(int, clicked);
+        QFETCH(int, commits);
+        QFETCH(QList<int>, reset);
+        AssessmentFixture f;
+        if (clicked >= 0) // a 0 and a Null among the scores, both reset to 0
+            f.exec("UPDATE Analise SET Valor = 7 WHERE Chave > 15;"
+                   "UPDATE Analise SET Valor = 0 WHERE Chave IN (21, 131);"
+                   "UPDATE Analise SET Valor = NULL WHERE Chave IN (28, 143)");
+        for (int n = 1; n <= 15; ++n)
+            f.setAnswer(n, codes.at(n - 1));
+        const auto expected = withRunsAt(f.answers(), reset, 0);
+
+        CommitCounter counter(f.database()->handle());
+        screening::frmAnalise form(f.database(), {});
+        QVERIFY(form.Form_Load());
+        QVERIFY(nothingPending(f));
+        if (clicked > 0) {
+            QCOMPARE(counter.commits, 0);
+            QTest::mouseClick(form.naoButton(clicked), Qt::LeftButton);
+            QVERIFY(nothingPending(f));
+        }
+        QCOMPARE(counter.commits, commits);
+        QCOMPARE(f.answers(), expected);
+    }
+
+    // A run with a key missing is left alone and told once; the other runs
+    // of the opening are reset.
+    void openingResetsTheRunsItCan()
+    {
+        AssessmentFixture f;
+        f.exec(
+            "UPDATE Analise SET Valor = 2 WHERE Chave <= 15;"
+            "UPDATE Analise SET Valor = 7 WHERE Chave > 15; DELETE FROM Analise WHERE Chave = 143");
+        QList<int> others;
+        for (int n = 1; n <= 15; ++n) {
+            if (n != 11)
+                others << n;
+        }
+        const auto expected = withRunsAt(f.answers(), others, 0);
+        CommitCounter counter(f.database()->handle());
+        testing::MessageBoxAnswerer message;
+        screening::frmAnalise form(f.database(), {});
+        QVERIFY(form.Form_Load());
+        QVERIFY(message.shown);
+        QCOMPARE(message.title, QStringLiteral("Erro"));
+        QVERIFY(nothingPending(f));
+        QCOMPARE(counter.commits, 1);
+        QCOMPARE(f.answers(), expected);
+        QVERIFY(form.naoButton(11)->isChecked());
+    }
+
+    void refusedCommitUndoesTheResets_data()
+    {
+        QTest::addColumn<bool>("whileOpening");
+        QTest::newRow("opening with fifteen Não stored") << true;
+        QTest::newRow("Não on 11") << false;
+    }
+
+    // Another connection keeps the file from being committed to: the commit
+    // is refused after the engine's wait, every reset of the transaction is
+    // undone, the failure is shown, and the window goes on.
+    void refusedCommitUndoesTheResets()
+    {
+        QFETCH(bool, whileOpening);
+        AssessmentFixture f;
+        f.exec("UPDATE Analise SET Valor = 7 WHERE Chave > 15");
+        for (int n = 1; n <= 15; ++n)
+            f.setAnswer(n, whileOpening ? 2 : 1);
+        const auto before = f.answers();
+
+        screening::frmAnalise form(f.database(), {});
+        testing::MessageBoxAnswerer message;
+        {
+            const BusyReader reader(f);
+            QVERIFY(form.Form_Load());
+            if (!whileOpening) {
+                QVERIFY(!message.shown); // nothing to reset, nothing refused
+                QTest::mouseClick(form.naoButton(11), Qt::LeftButton);
+            }
+        }
+        QVERIFY(message.shown);
+        QCOMPARE(message.icon, QMessageBox::Critical);
+        QCOMPARE(message.title, QStringLiteral("Erro"));
+        QVERIFY(nothingPending(f));
+        QCOMPARE(f.answers(), before);
+        QVERIFY(form.naoButton(11)->isChecked());
+        QCOMPARE(textColour(form.questionLabel(11)), defaultColour());
+
+        // With the file free again, the next "Não" is stored.
+        QTest::mouseClick(form.naoButton(11), Qt::LeftButton);
+        QCOMPARE(f.answers(), withRunsAt(before, {11}, 0));
     }
 
     void withoutDatabaseSaysSo()

@@ -112,10 +112,11 @@ echo "|---|---:|---:|---:|---:|---|"
 row "start-up to the main window shown (floor a)" "$startup_program" "$startup_floor" ms 1.0
 row "screening form, nothing stored (floor b)" "$(timing program screening.nothing-stored)" \
   "$(timing floor screening.nothing-stored)" ms 1.5
-row "screening form, 15 Não stored (floor b + 67 row commits)" \
+row "screening form, 15 Não stored, runs at 0 (floor b, no writes)" \
   "$(timing program screening.15-nao-stored)" "$(timing floor screening.15-nao-stored)" ms 1.5
-row "screening form, 15 Não stored (floor b, no writes)" \
-  "$(timing program screening.15-nao-stored)" "$(timing floor screening.15-nao-no-writes)" ms 1.5
+row "screening form, 15 Não stored over scores (floor b + 67 rows, one commit)" \
+  "$(timing program screening.15-nao-over-scores)" \
+  "$(timing floor screening.15-nao-over-scores)" ms 1.5
 for hazard in $(seq -w 1 15); do
   row "questionnaire $hazard, all answered, left (its floor)" \
     "$(timing program "questionnaire.$hazard")" "$(timing floor "questionnaire.$hazard")" ms 1.5
