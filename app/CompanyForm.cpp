@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QShortcut>
 #include <QValidator>
 
 #include <algorithm>
@@ -156,13 +157,20 @@ TypingLimit *textBox(QWidget *parent, const QString &name, int maxLength, int ro
     return new TypingLimit(box, maxLength);
 }
 
-void caption(QWidget *parent, const QString &name, const QString &text, int row)
+// The caption of a box: it names the box for a screen reader, and Alt with
+// `key` takes the keyboard to the box. The caption's text stays as it is.
+void caption(QWidget *parent, const QString &name, const QString &text, int row, QLineEdit *box,
+             Qt::Key key)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setFont(ui::msSansSerif(9.75, true));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setGeometry(rowRect(kLabelLeft, kLabelWidth, row));
+    label->setBuddy(box);
+    auto *shortcut = new QShortcut(QKeySequence(Qt::ALT | key), parent);
+    QObject::connect(shortcut, &QShortcut::activated, box,
+                     [box] { box->setFocus(Qt::ShortcutFocusReason); });
 }
 
 QPushButton *commandButton(QWidget *parent, const QString &name, const QString &text,
@@ -184,7 +192,20 @@ frmCadastro::frmCadastro(ProgramState &state, QWidget *parent) : ui::Dialog(pare
 {
     setObjectName(QStringLiteral("frmCadastro"));
     setWindowTitle(QStringLiteral("Cadastro"));
+    // What was typed is stored only by the two save buttons: Escape keeps it.
+    setEscapeCloses(false);
     buildWindow();
+}
+
+void frmCadastro::setVisible(bool visible)
+{
+    // Showing a dialog hands its focus widget a focus event that selects a
+    // line edit's whole text; the name is then left unselected instead.
+    ui::Dialog::setVisible(visible);
+    if (visible) {
+        txtNome_->deselect();
+        txtNome_->end(false);
+    }
 }
 
 frmCadastro::~frmCadastro() = default;
@@ -197,14 +218,14 @@ void frmCadastro::buildWindow()
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setGeometry(ui::twipsRect(120, 90, 7530, 2430));
 
-    caption(frame, QStringLiteral("Label1"), QStringLiteral("Data:"), 0);
     txtData_ = textBox(frame, QStringLiteral("txtData"), 10, 0, 1440)->box();
-    caption(frame, QStringLiteral("Label2"), QStringLiteral("Empresa:"), 1);
+    caption(frame, QStringLiteral("Label1"), QStringLiteral("Data:"), 0, txtData_, Qt::Key_D);
     nomeLimit_ = textBox(frame, QStringLiteral("txtNome"), 40, 1, 4260);
     txtNome_ = nomeLimit_->box();
-    caption(frame, QStringLiteral("Label3"), QStringLiteral("Ramo:"), 2);
+    caption(frame, QStringLiteral("Label2"), QStringLiteral("Empresa:"), 1, txtNome_, Qt::Key_E);
     ramoLimit_ = textBox(frame, QStringLiteral("txtRamo"), 30, 2, 3300);
     txtRamo_ = ramoLimit_->box();
+    caption(frame, QStringLiteral("Label3"), QStringLiteral("Ramo:"), 2, txtRamo_, Qt::Key_R);
 
     auto *cmdLimpar =
         commandButton(frame, QStringLiteral("cmdLimpar"), QStringLiteral("&Limpar dados"),

@@ -6,6 +6,7 @@
 #include "store/AnswerWalks.h"
 #include "store/Database.h"
 #include "store/TableCursor.h"
+#include "ui/AccessibleOption.h"
 #include "ui/Colours.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
@@ -63,6 +64,8 @@ frmAnalise::frmAnalise(std::shared_ptr<store::Database> database, ScreeningOpene
 {
     setObjectName(QStringLiteral("frmAnalise"));
     setWindowTitle(QStringLiteral("Questionário"));
+    // The answers are stored only by "&Salvar e Sair": Escape keeps them.
+    setEscapeCloses(false);
     buildWindow();
 }
 
@@ -118,6 +121,7 @@ QWidget *frmAnalise::buildClassFrame(int first, int last, const QString &name, i
         for (QRadioButton *option : {row.sim, row.nao}) {
             option->setFont(ui::verdana(9));
             option->setPalette(QApplication::palette());
+            ui::linkOptionToQuestion(option, row.label);
         }
         row.sim->setGeometry(ui::twipsRect(60, 30, 900, 300));
         row.nao->setGeometry(ui::twipsRect(990, 30, 900, 300));
@@ -134,6 +138,7 @@ QWidget *frmAnalise::buildClassFrame(int first, int last, const QString &name, i
             help->setIconSize(QSize(14, 14));
             help->setFlat(true);
             help->setToolTip(QStringLiteral("Dúvida"));
+            help->setAccessibleName(QStringLiteral("Dúvida: ") + row.label->text());
             connect(help, &QPushButton::clicked, this, [this, n] { cmdNaoSei_Click(n); });
         }
     }

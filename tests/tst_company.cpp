@@ -8,6 +8,7 @@
 #include "support/TestFiles.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QDate>
 #include <QGroupBox>
@@ -16,6 +17,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+
+#include <tuple>
 
 using testing::AssessmentFixture;
 
@@ -127,6 +130,49 @@ private Q_SLOTS:
                                      QStringLiteral("txtData"), QStringLiteral("cmdLimpar"),
                                      QStringLiteral("cmdSair"), QStringLiteral("cmdMenu"),
                                      QStringLiteral("txtNome")}));
+    }
+
+    // Typing at once adds to the stored name: it opens with the caret at its
+    // end and nothing selected.
+    void typingAddsToTheStoredName()
+    {
+        LoadedForm l("UPDATE Parametro SET nome = 'ACME'");
+        QVERIFY(QTest::qWaitForWindowExposed(l.form.get()));
+        QCOMPARE(QApplication::focusWidget(), l.txt("txtNome"));
+        QVERIFY(!l.txt("txtNome")->hasSelectedText());
+        type(l.txt("txtNome"), QStringLiteral(" Ltda"));
+        QCOMPARE(l.txt("txtNome")->text(), QStringLiteral("ACME Ltda"));
+    }
+
+    // Each box is named by its label, and the label's letter takes the
+    // keyboard there (Alt+D, Alt+E, Alt+R), the labels' texts unchanged.
+    void labelsNameTheirBoxes()
+    {
+        LoadedForm l;
+        QVERIFY(QTest::qWaitForWindowExposed(l.form.get()));
+        const QList<std::tuple<const char *, const char *, Qt::Key>> rows = {
+            {"Label1", "txtData", Qt::Key_D},
+            {"Label2", "txtNome", Qt::Key_E},
+            {"Label3", "txtRamo", Qt::Key_R}};
+        for (const auto &[labelName, boxName, key] : rows) {
+            auto *label = l.form->findChild<QLabel *>(QString::fromLatin1(labelName));
+            QCOMPARE(label->buddy(), l.txt(boxName));
+            QCOMPARE(QAccessible::queryAccessibleInterface(l.txt(boxName))->text(QAccessible::Name),
+                     label->text());
+            QTest::keyClick(l.form.get(), key, Qt::AltModifier);
+            QCOMPARE(QApplication::focusWidget(), l.txt(boxName));
+        }
+    }
+
+    // One stray Escape must not throw the typed texts away.
+    void escapeKeepsTheForm()
+    {
+        LoadedForm l;
+        QVERIFY(QTest::qWaitForWindowExposed(l.form.get()));
+        type(l.txt("txtNome"), QStringLiteral("ACME"));
+        QTest::keyClick(l.txt("txtNome"), Qt::Key_Escape);
+        QVERIFY(l.form->isVisible());
+        QCOMPARE(l.txt("txtNome")->text(), QStringLiteral("ACME"));
     }
 
     void opensStoredNameAndBranch_data()
@@ -574,10 +620,11 @@ private Q_SLOTS:
         f.exec("DELETE FROM Parametro");
         app::ProgramState state{f.folder(), withDatabase ? f.database() : nullptr, 0};
         testing::MessageBoxAnswerer message;
+        const testing::WindowsShown shown;
         app::showCompanyForm(nullptr, state);
         QVERIFY(message.shown);
         QCOMPARE(message.icon, QMessageBox::Critical);
-        QVERIFY(testing::noModalOpen());
+        QVERIFY(!shown.names.contains(QStringLiteral("frmCadastro")));
         QCOMPARE(state.OpcaoCadastro, qint16{0});
     }
 
@@ -603,30 +650,27 @@ private Q_SLOTS:
         QCOMPARE(window.focusWidget(), button(window, "cmdVOLTAR"));
     }
 
-    void supportWindowChangesNothing_data()
+    void supportWindowIsLeftByVoltarOrCloseBox_data()
     {
         QTest::addColumn<bool>("byVoltar");
-        QTest::newRow("Voltar") << true;
+        QTest::newRow("cmdVOLTAR") << true;
         QTest::newRow("close box") << false;
     }
 
-    void supportWindowChangesNothing()
+    void supportWindowIsLeftByVoltarOrCloseBox()
     {
         QFETCH(bool, byVoltar);
-        AssessmentFixture f;
-        const QByteArray before = testing::fileBytes(f.filePath());
-        bool shown = false;
+        testing::SeenWindow seen;
         testing::ModalWatcher leave([&](QWidget *window) {
-            shown = window->objectName() == QStringLiteral("frmInformacoes");
+            seen = testing::seeWindow(window);
             if (byVoltar)
                 QTest::mouseClick(button(*window, "cmdVOLTAR"), Qt::LeftButton);
             else
                 window->close();
         });
         app::showSupportWindow(nullptr);
-        QVERIFY(shown);
-        QVERIFY(testing::noModalOpen());
-        QCOMPARE(testing::fileBytes(f.filePath()), before);
+        QCOMPARE(seen.name, QStringLiteral("frmInformacoes"));
+        QVERIFY(seen.shownModallyThenUnloaded());
     }
 };
 

@@ -416,8 +416,9 @@ private Q_SLOTS:
         QCOMPARE(textColour(form.questionLabel(hazard)), defaultColour());
         QVERIFY(analysisButton(form)->isVisibleTo(&form));
         QCOMPARE(f.answers(), before);
+        const testing::WindowsShown shown;
         form.cmdNaoSei_Click(3); // no help for hazard 3: nothing happens
-        QVERIFY(testing::noModalOpen());
+        QVERIFY(shown.names.isEmpty());
     }
 
     void missingScreeningRowIsReportedAndLeftUnanswered()

@@ -52,9 +52,27 @@ void clickOk(QMessageBox *box)
     QTest::mouseClick(ok, Qt::LeftButton);
 }
 
-bool noModalOpen()
+WindowsShown::WindowsShown()
 {
-    return QApplication::activeModalWidget() == nullptr;
+    QApplication::instance()->installEventFilter(this);
+}
+
+WindowsShown::~WindowsShown()
+{
+    QApplication::instance()->removeEventFilter(this);
+}
+
+bool WindowsShown::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Show || !watched->isWidgetType())
+        return false;
+    auto *window = static_cast<QWidget *>(watched);
+    if (!window->isWindow())
+        return false;
+    names << window->objectName();
+    if (qobject_cast<QMessageBox *>(window) == nullptr)
+        QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+    return false;
 }
 
 SeenWindow seeWindow(QWidget *window)

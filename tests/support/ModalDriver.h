@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -47,8 +48,18 @@ private:
 // Presses the OK button of a message box.
 void clickOk(QMessageBox *box);
 
-// True when no modal window is active.
-bool noModalOpen();
+// The names of the windows shown while it lives, in the order shown. Each
+// window other than a message box is closed as soon as it shows, so a window
+// that should not have opened fails a test rather than waits for input.
+class WindowsShown : public QObject {
+public:
+    WindowsShown();
+    ~WindowsShown() override;
+    QStringList names;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
 
 // A window a watcher was handed: its name, whether it was then the modal
 // window taking input, and a guard that turns null once the window is gone.
