@@ -2,11 +2,15 @@
 // interfaces: every control a user acts on has a name, every option is
 // announced with its question, and choosing an option through the interface
 // runs what a click runs.
+#include "app/CompanyForm.h"
+#include "app/Menu.h"
+#include "app/ProgramState.h"
 #include "app/SupportWindow.h"
 #include "questionnaires/QuestionnaireForm.h"
 #include "results/ResultsWindow.h"
 #include "screening/HazardCatalogue.h"
 #include "screening/HelpDialog.h"
+#include "screening/ScreeningForm.h"
 #include "support/TestFiles.h"
 
 #include <QAbstractButton>
@@ -14,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -80,6 +85,24 @@ private Q_SLOTS:
                                                                    results::PageFactory{});
             return window->Form_Load() ? std::unique_ptr<QWidget>(std::move(window)) : nullptr;
         });
+        QTest::newRow("frmAnalise") << WindowMaker([](const AssessmentFixture &f) {
+            screening::ScreeningOpeners openers;
+            openers.questionnaire = [](QWidget *, int) {
+            };
+            auto form = std::make_unique<screening::frmAnalise>(f.database(), openers);
+            return form->Form_Load() ? std::unique_ptr<QWidget>(std::move(form)) : nullptr;
+        });
+        QTest::newRow("frmCadastro") << WindowMaker([](const AssessmentFixture &f) {
+            static std::unique_ptr<app::ProgramState> state;
+            state = std::make_unique<app::ProgramState>(f.folder(), f.database());
+            auto form = std::make_unique<app::frmCadastro>(*state);
+            return form->Form_Load() ? std::unique_ptr<QWidget>(std::move(form)) : nullptr;
+        });
+        QTest::newRow("Menu") << WindowMaker([](const AssessmentFixture &f) {
+            static std::unique_ptr<app::ProgramState> state;
+            state = std::make_unique<app::ProgramState>(f.folder(), f.database());
+            return std::unique_ptr<QWidget>(std::make_unique<app::Menu>(*state));
+        });
         QTest::newRow("frmInformacoes") << WindowMaker([](const AssessmentFixture &) {
             return std::unique_ptr<QWidget>(std::make_unique<app::frmInformacoes>());
         });
@@ -97,8 +120,10 @@ private Q_SLOTS:
             const bool actedOn = qobject_cast<QAbstractButton *>(control) != nullptr ||
                                  qobject_cast<QLineEdit *>(control) != nullptr ||
                                  qobject_cast<QComboBox *>(control) != nullptr;
-            // A combo box's own editor is part of the combo box, which is named.
-            if (!actedOn || qobject_cast<QComboBox *>(control->parentWidget()) != nullptr)
+            // A combo box's own editor is part of the combo box, which is named;
+            // a hidden control is not acted on.
+            if (!actedOn || !control->isVisibleTo(window.get()) ||
+                qobject_cast<QComboBox *>(control->parentWidget()) != nullptr)
                 continue;
             QVERIFY2(!accessibleText(control, QAccessible::Name).trimmed().isEmpty(),
                      qPrintable(QStringLiteral("%1 (%2) has no name")
@@ -137,6 +162,11 @@ private Q_SLOTS:
             auto form = std::make_unique<questionnaires::QuestionnaireForm>(f.database(), 1);
             return form->Form_Load() ? std::unique_ptr<QWidget>(std::move(form)) : nullptr;
         }) << false;
+        QTest::newRow("frmAnalise") << WindowMaker([](const AssessmentFixture &f) {
+            auto form = std::make_unique<screening::frmAnalise>(f.database(),
+                                                                screening::ScreeningOpeners{});
+            return form->Form_Load() ? std::unique_ptr<QWidget>(std::move(form)) : nullptr;
+        }) << false;
         QTest::newRow("frmDuvida1") << WindowMaker([](const AssessmentFixture &) {
             return std::unique_ptr<QWidget>(std::make_unique<screening::HelpDialog>(
                 1, QString::fromUtf8(catalogue::hazard(1).question)));
@@ -154,6 +184,45 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTest::keyClick(window.get(), Qt::Key_Escape);
         QCOMPARE(window->isVisible(), !closes);
+    }
+
+    // On the screening form an option chosen through the interface runs its
+    // handler: "Não" resets the hazard's scores and "Sim" opens its
+    // questionnaire; with every question answered the analysis button shows.
+    // Each help button is named after its question.
+    void screeningOptionsRunTheirHandlers()
+    {
+        AssessmentFixture f;
+        f.exec("UPDATE Analise SET Valor = 8 WHERE Chave > 15");
+        QList<int> opened;
+        screening::ScreeningOpeners openers;
+        openers.questionnaire = [&opened](QWidget *, int hazard) {
+            opened << hazard;
+        };
+        screening::frmAnalise form(f.database(), openers);
+        QVERIFY(form.Form_Load());
+        form.show();
+        const auto choose = [](QRadioButton *option) {
+            QAccessible::queryAccessibleInterface(option)->actionInterface()->doAction(
+                QAccessibleActionInterface::toggleAction());
+        };
+        choose(form.naoButton(2));
+        QCOMPARE(f.answer(31).toInt(), 0);
+        QCOMPARE(f.answer(32).toInt(), 0);
+        QCOMPARE(f.answer(21).toInt(), 8);
+        choose(form.simButton(1));
+        QCOMPARE(opened, QList<int>{1});
+        auto *analise = form.findChild<QPushButton *>(QStringLiteral("cmdAnalise"));
+        QVERIFY(!analise->isVisibleTo(&form));
+        for (int hazard = 3; hazard <= catalogue::kHazardCount; ++hazard)
+            choose(form.naoButton(hazard));
+        QVERIFY(analise->isVisibleTo(&form));
+
+        for (auto *help : form.findChildren<QPushButton *>(QStringLiteral("cmdNaoSei"))) {
+            const int hazard = help->property("Index").toInt();
+            QCOMPARE(accessibleText(help, QAccessible::Name),
+                     QStringLiteral("Dúvida: ") + form.questionLabel(hazard)->text());
+        }
     }
 
     // The one questionnaire whose options change the window: "Sim" on its
