@@ -18,6 +18,8 @@ packages=(
   xvfb xauth x11-utils imagemagick
   # benchmarks, fuzzing, memory checks
   libbenchmark-dev hyperfine time clang libclang-rt-14-dev valgrind
+  # checking the menu entry and the description, and launching from the entry
+  desktop-file-utils appstream libglib2.0-bin
 )
 
 missing=()

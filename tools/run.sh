@@ -1,8 +1,34 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and starts it.
+# Installs what is missing, builds the program, installs it into the program
+# folder (tools/install.sh: ~/.local/share/quvera, or QUVERA_HOME) and starts
+# it from there.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/program-folder.sh"
+# Taken before changing folder, so that a relative QUVERA_HOME means what the
+# caller meant.
+QUVERA_HOME=$(quvera_program_folder)
+export QUVERA_HOME
+cd "$here/.."
 tools/install-deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
-exec build/release/quvera
+cmake --preset program >/dev/null
+if ! cmake --build --preset program; then
+  # The preset compiles several files as one unit; should two of them clash,
+  # the program is still built, one file at a time.
+  echo "run: building again file by file" >&2
+  cmake --preset program -DCMAKE_UNITY_BUILD=OFF >/dev/null
+  cmake --build --preset program
+fi
+
+# Earlier versions ran the program from build/release/ and kept the answers
+# beside it there: a program folder without an assessment file starts from a
+# copy of that one.
+earlier=build/release/QuveraData.mdb
+if [ -f "$earlier" ] && [ ! -e "$QUVERA_HOME/QuveraData.mdb" ] && [ ! -L "$QUVERA_HOME/QuveraData.mdb" ]; then
+  mkdir -p -- "$QUVERA_HOME"
+  quvera_place_copy "$earlier" "$QUVERA_HOME/QuveraData.mdb"
+  echo "Copied the assessment file $PWD/$earlier into $QUVERA_HOME (the original stays)"
+fi
+
+tools/install.sh build/program
+exec "$QUVERA_HOME/quvera"

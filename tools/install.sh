@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Installs a built program into the program folder and adds it to the
+# desktop's menu.
+# Usage: tools/install.sh [BUILD_FOLDER]   (build/program by default)
+#
+# The program folder is QUVERA_HOME when set, else $XDG_DATA_HOME/quvera
+# (~/.local/share/quvera); it holds the program and its assessment file
+# QuveraData.mdb. The assessment file is never replaced: the delivered one is
+# placed only when none is there. A changed program is written beside the old
+# one and renamed over it, so a running copy keeps working; before that, a
+# dated copy of the assessment file is kept beside it (the last five).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/program-folder.sh"
+source_dir=$(dirname "$here")
+folder=$(quvera_program_folder)
+data_home=$(quvera_data_home)
+build=$(cd "${1:-$source_dir/build/program}" && pwd)
+kept_copies=5
+
+case "$folder$data_home" in
+  *$'\n'* | *$'\t'* | *$'\r'*)
+    echo "install: a folder name with a line break or a tab cannot go in a menu entry" >&2
+    exit 1
+    ;;
+esac
+
+program=$folder/quvera
+data=$folder/QuveraData.mdb
+case "$program" in
+  *%*) echo "install: menus built on GLib do not show an entry whose program path holds a '%'" >&2 ;;
+esac
+
+# Keeps a copy of the assessment file named after the moment, then only the
+# newest few. A running program may store a row while the copy is made: the
+# copy is made again until it matches the file.
+keep_dated_copy() {
+  local copy=$folder/QuveraData-$(date +%Y-%m-%d-%H%M%S).mdb attempt
+  if [ ! -e "$copy" ]; then
+    for attempt in 1 2 3; do
+      cp -p -- "$data" "$staging/copy.mdb"
+      if cmp -s -- "$data" "$staging/copy.mdb"; then
+        break
+      fi
+    done
+    quvera_place_copy "$staging/copy.mdb" "$copy"
+    echo "Copy of the assessment file: $copy"
+  fi
+  local copies
+  shopt -s nullglob
+  copies=("$folder"/QuveraData-[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]-[0-9][0-9][0-9][0-9][0-9][0-9].mdb)
+  shopt -u nullglob
+  # The names sort by date.
+  if [ "${#copies[@]}" -gt "$kept_copies" ]; then
+    rm -f -- "${copies[@]:0:${#copies[@]}-kept_copies}"
+  fi
+}
+
+mkdir -p -- "$folder"
+# Staged in the program folder itself, so that the final moves are renames.
+staging=$(mktemp -d "$folder/.install-XXXXXX")
+entry_file=
+trap 'rm -rf -- "$staging" ${entry_file:+"$entry_file"}' EXIT
+cmake --install "$build" --prefix "$staging" >/dev/null
+
+# The delivered file, only when none is there.
+if [ ! -e "$data" ] && [ ! -L "$data" ]; then
+  ln -- "$staging/QuveraData.mdb" "$data"
+  echo "Delivered assessment file: $data"
+elif ! cmp -s -- "$staging/quvera" "$program"; then
+  keep_dated_copy
+fi
+
+if ! cmp -s -- "$staging/quvera" "$program"; then
+  mv -fT -- "$staging/quvera" "$program"
+  echo "Program: $program"
+fi
+
+# The menu entry, its icon and the description that software centres read.
+applications=$data_home/applications
+icons=$data_home/icons/hicolor
+metainfo=$data_home/metainfo
+mkdir -p -- "$applications" "$icons/scalable/apps" "$metainfo"
+install -m 644 -- "$source_dir/resources/icon.svg" "$icons/scalable/apps/quvera.svg"
+install -m 644 -- "$source_dir/desktop/$quvera_desktop_id.metainfo.xml" \
+  "$metainfo/$quvera_desktop_id.metainfo.xml"
+entry=$(<"$source_dir/desktop/$quvera_desktop_id.desktop.in")
+exec_value=$(quvera_desktop_exec "$program")
+entry_file=$(mktemp "$applications/.quvera-entry-XXXXXX")
+printf '%s\n' "${entry//@EXEC@/$exec_value}" >"$entry_file"
+chmod 644 -- "$entry_file"
+mv -fT -- "$entry_file" "$applications/$quvera_desktop_id.desktop"
+entry_file=
+
+# Not every desktop has these tools, nor needs them.
+if command -v update-desktop-database >/dev/null; then
+  update-desktop-database -q "$applications" ||
+    echo "install: the menu's cache was not refreshed; the menu may show the entry later" >&2
+fi
+if command -v gtk-update-icon-cache >/dev/null; then
+  gtk-update-icon-cache -q -t -f "$icons" ||
+    echo "install: the icon cache was not refreshed; the menu may show the icon later" >&2
+fi
+echo "Menu entry: $applications/$quvera_desktop_id.desktop"
