@@ -9,6 +9,7 @@
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
 #include "store/sqlcipher.h"
+#include "support/EnvironmentSetting.h"
 #include "support/ModalDriver.h"
 #include "support/TestFiles.h"
 
@@ -136,29 +137,7 @@ void flip(QByteArray &bytes, qsizetype at)
     bytes[at] = static_cast<char>(bytes.at(at) ^ 0x10);
 }
 
-// Sets an environment variable for the life of the guard, then restores it.
-class EnvironmentSetting {
-public:
-    EnvironmentSetting(const char *name, const QByteArray &value)
-        : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), before_(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~EnvironmentSetting()
-    {
-        if (wasSet_)
-            qputenv(name_, before_);
-        else
-            qunsetenv(name_);
-    }
-    EnvironmentSetting(const EnvironmentSetting &) = delete;
-    EnvironmentSetting &operator=(const EnvironmentSetting &) = delete;
-
-private:
-    const char *name_;
-    bool wasSet_;
-    QByteArray before_;
-};
+using testing::EnvironmentSetting;
 
 } // namespace
 

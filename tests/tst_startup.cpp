@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
+#include "support/EnvironmentSetting.h"
 #include "support/ModalDriver.h"
 #include "support/TestFiles.h"
 
@@ -138,32 +139,7 @@ struct ProgramCopy {
     }
 };
 
-// Sets or clears an environment variable for the life of the guard.
-class EnvironmentSetting {
-public:
-    EnvironmentSetting(const char *name, const QByteArray &value, bool set = true)
-        : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), before_(qgetenv(name))
-    {
-        if (set)
-            qputenv(name, value);
-        else
-            qunsetenv(name);
-    }
-    ~EnvironmentSetting()
-    {
-        if (wasSet_)
-            qputenv(name_, before_);
-        else
-            qunsetenv(name_);
-    }
-    EnvironmentSetting(const EnvironmentSetting &) = delete;
-    EnvironmentSetting &operator=(const EnvironmentSetting &) = delete;
-
-private:
-    const char *name_;
-    bool wasSet_;
-    QByteArray before_;
-};
+using testing::EnvironmentSetting;
 
 // A small tmpfs, for a temporary folder that is full. Needs the right to
 // mount: `mounted` is false without it.

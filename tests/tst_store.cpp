@@ -4,6 +4,7 @@
 #include "store/AnswerWalks.h"
 #include "store/DatabaseLocation.h"
 #include "store/sqlcipher.h"
+#include "support/EnvironmentSetting.h"
 #include "support/TestFiles.h"
 
 #include <QProcess>
@@ -49,13 +50,8 @@ private Q_SLOTS:
     // so a change of the built-in default cannot pass unnoticed.
     void builtInPasswordIsTheDeliveredOne()
     {
-        const QByteArray saved = qgetenv(store::kPasswordVariable);
-        const bool wasSet = qEnvironmentVariableIsSet(store::kPasswordVariable);
-        qunsetenv(store::kPasswordVariable);
-        const QByteArray password = store::databasePassword();
-        if (wasSet)
-            qputenv(store::kPasswordVariable, saved);
-        QCOMPARE(password, QByteArrayLiteral("Vlek2975&"));
+        const testing::EnvironmentSetting unset(store::kPasswordVariable, {}, false);
+        QCOMPARE(store::databasePassword(), QByteArrayLiteral("Vlek2975&"));
     }
 
     void cursorStartsOnFirstRowAndWalksInKeyOrder()
