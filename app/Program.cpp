@@ -2,6 +2,7 @@
 
 #include "app/Menu.h"
 #include "app/QtTranslations.h"
+#include "store/DatabaseLocation.h"
 #include "ui/Centring.h"
 
 #include <QApplication>
@@ -46,11 +47,7 @@ QByteArray executablePath(const char *argv0)
 
 QByteArray findProgramFolder(const char *argv0)
 {
-    const QByteArray executable = executablePath(argv0);
-    const qsizetype slash = executable.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : executable.left(slash);
+    return store::folderOf(executablePath(argv0));
 }
 
 int runProgram(QApplication &application, const QByteArray &programFolder)

@@ -1,5 +1,6 @@
 #include "store/Database.h"
 
+#include "store/DatabaseLocation.h"
 #include "store/FirstPage.h"
 #include "store/Statement.h"
 #include "store/TableCursor.h"
@@ -129,9 +130,7 @@ Status requireIntactFile(sqlite3 *db)
 Status requireWritableFolder(sqlite3 *db)
 {
     // The engine's own name for the file: its journal is that name + "-journal".
-    const QByteArray file(sqlite3_db_filename(db, "main"));
-    const qsizetype slash = file.lastIndexOf('/');
-    const QByteArray folder = slash > 0 ? file.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    const QByteArray folder = folderOf(QByteArray(sqlite3_db_filename(db, "main")));
     if (::euidaccess(folder.constData(), W_OK | X_OK) != 0)
         return Error{SQLITE_READONLY, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY))};
     return {};

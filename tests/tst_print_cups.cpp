@@ -113,16 +113,9 @@ QList<double> imageAreas(const QString &pdf, int page)
 }
 
 // A page of a PDF drawn in grey at 36 dots an inch (2 pt a dot).
-QImage pageImage(const QString &pdf, int page, const QTemporaryDir &dir)
+QImage pageImage(const QString &pdf, int page)
 {
-    const QString prefix = dir.filePath(QStringLiteral("page"));
-    testing::runTool(QStringLiteral("pdftoppm"),
-                     {QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-gray"),
-                      QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
-                      QStringLiteral("-l"), QString::number(page), pdf, prefix});
-    QImage image(prefix + QStringLiteral(".pgm"));
-    QFile::remove(prefix + QStringLiteral(".pgm"));
-    return image.convertToFormat(QImage::Format_Grayscale8);
+    return testing::pdfPageImage(pdf, page, 36, true).convertToFormat(QImage::Format_Grayscale8);
 }
 
 // For each cell of 6 x 6 dots, whether any dot in it is dark.
@@ -280,8 +273,8 @@ private Q_SLOTS:
         // Page by page, the sheet in cells of 12 pt: a cell holds ink in what
         // came out exactly where it does in what was sent.
         for (int page = 1; page <= 2; ++page) {
-            QImage sent = pageImage(report->sent, page, outDir_);
-            const QImage printed = pageImage(report->printed, page, outDir_);
+            QImage sent = pageImage(report->sent, page);
+            const QImage printed = pageImage(report->printed, page);
             QVERIFY(!sent.isNull() && !printed.isNull());
             if (page == 1) // turned a quarter left onto the portrait sheet
                 sent = sent.transformed(QTransform().rotate(-90));

@@ -81,12 +81,7 @@ private Q_SLOTS:
         QVERIFY(page != nullptr);
         QVERIFY(results::PrintReport(*page, results::ReportContent{}));
         // Four dots a point.
-        const QString prefix = dir.filePath(QStringLiteral("page"));
-        testing::runTool(QStringLiteral("pdftoppm"),
-                         {QStringLiteral("-r"), QStringLiteral("288"), QStringLiteral("-f"),
-                          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                          QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
-        const QImage paper = QImage(prefix + QStringLiteral(".png"))
+        const QImage paper = testing::pdfPageImage(pdf, 1, 288, false)
                                  .copy(QRect(kLogoPoints.topLeft() * 4, kLogoPoints.size() * 4));
         QVERIFY(!paper.isNull());
 

@@ -87,4 +87,18 @@ QString pdfInfoField(const QString &pdfInfo, const QString &field)
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }
 
+QImage pdfPageImage(const QString &pdf, int page, int dotsPerInch, bool grey)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return {};
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(dotsPerInch),
+             grey ? QStringLiteral("-gray") : QStringLiteral("-png"), QStringLiteral("-singlefile"),
+             QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+             QString::number(page), pdf, prefix});
+    return QImage(prefix + (grey ? QStringLiteral(".pgm") : QStringLiteral(".png")));
+}
+
 } // namespace testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QSizeF>
 #include <QString>
@@ -25,6 +26,10 @@ struct PdfWord {
     double bottom;
 };
 QList<PdfWord> pdfWords(const QString &pdf);
+
+// Page `page` (from 1) of a PDF drawn by pdftoppm at `dotsPerInch`, in grey
+// or in colour; a null image when it could not be drawn.
+QImage pdfPageImage(const QString &pdf, int page, int dotsPerInch, bool grey);
 
 // Page sizes in points, as `pdfinfo -f 1 -l N` lists them.
 QList<QSizeF> pdfPageSizes(const QString &pdfInfo);
