@@ -1,6 +1,8 @@
 #include "app/Menu.h"
 
 #include "app/CompanyForm.h"
+#include "app/FileMenu.h"
+#include "app/HandOver.h"
 #include "app/SupportWindow.h"
 #include "questionnaires/QuestionnaireForm.h"
 #include "results/PrinterPage.h"
@@ -8,6 +10,7 @@
 #include "screening/ScreeningForm.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
+#include "store/FileLock.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
@@ -18,6 +21,7 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QSvgRenderer>
+#include <QTimer>
 
 #include <future>
 
@@ -77,10 +81,12 @@ QIcon programIcon()
     return QIcon(QStringLiteral(":/icon.svg"));
 }
 
-store::Result<std::shared_ptr<store::Database>> openDatabase(const QByteArray &programFolder,
+// The start file when one was named, else the program folder's own file;
+// held by this copy for as long as it stays open.
+store::Result<std::shared_ptr<store::Database>> openDatabase(const QByteArray &path,
                                                              const QByteArray &password)
 {
-    return store::Database::OpenDatabase(store::nativeDatabasePath(programFolder), password);
+    return store::Database::OpenAssessment(path, password);
 }
 
 QLabel *statusPanel(const QString &text, const QString &name)
@@ -104,6 +110,7 @@ Menu::Menu(ProgramState &state, std::unique_ptr<SingleInstance> instance, QWidge
     setObjectName(QStringLiteral("Menu"));
     setWindowTitle(QStringLiteral("Software Quvera"));
     setWindowIcon(programIcon());
+    fileMenu_ = new FileMenu(state_, this);
     buildWindow();
     buildMenus();
     // A title screen of one size: the logo fills it, and nothing is gained
@@ -175,6 +182,7 @@ void Menu::buildMenus()
     util->addAction(compactar);
     util->addAction(suporte);
 
+    bar->addMenu(fileMenu_->menu());
     bar->addAction(cadastro);
     bar->addAction(analise);
     bar->addMenu(util);
@@ -184,27 +192,30 @@ void Menu::buildMenus()
     connect(analise, &QAction::triggered, this, &Menu::mnuAnalise_Click);
     connect(suporte, &QAction::triggered, this, &Menu::mnuSuporte_Click);
     connect(sair, &QAction::triggered, this, &Menu::mnuSair_Click);
+    // A new assessment starts with its company record.
+    connect(fileMenu_, &FileMenu::newAssessmentOpened, this, &Menu::mnuCadastro_Click);
 }
 
 bool Menu::Form_Load()
 {
-    if (!passSingleInstanceTest(*instance_))
+    if (!passSingleInstanceTest(state_, *instance_))
         return false;
-    takeOpenedDatabase(openDatabase(state_.programFolder, store::databasePassword()));
-    return true;
+    return takeOpenedDatabase(openDatabase(state_.openFileBytes(), store::databasePassword()));
 }
 
 std::unique_ptr<Menu> Menu::start(ProgramState &state)
 {
     QApplication::setWindowIcon(programIcon());
+    if (!state.startFile.isEmpty() && handOverToRunningCopy(QFile::decodeName(state.startFile)))
+        return nullptr;
     auto instance = std::make_unique<SingleInstance>(state.programFolder);
-    if (!passSingleInstanceTest(*instance))
+    if (!passSingleInstanceTest(state, *instance))
         return nullptr;
     // The connection is made on the worker and used here only once get() has
     // handed it over, so no two threads ever use it at the same time.
     std::future<store::Result<std::shared_ptr<store::Database>>> opening = std::async(
-        std::launch::async, [folder = state.programFolder, password = store::databasePassword()] {
-            return openDatabase(folder, password);
+        std::launch::async, [path = state.openFileBytes(), password = store::databasePassword()] {
+            return openDatabase(path, password);
         });
 
     std::unique_ptr<Menu> menu(new Menu(state, std::move(instance), nullptr));
@@ -217,16 +228,23 @@ std::unique_ptr<Menu> Menu::start(ProgramState &state)
             picture->prepare();
     }
 
-    menu->takeOpenedDatabase(opening.get());
+    if (!menu->takeOpenedDatabase(opening.get()))
+        return nullptr;
+    menu->listenForHandOver();
     return menu;
 }
 
 // Step 1 of the start-up. False for a second copy, whose box has been shown.
 // A lock that could not be tried (no folder of the user's own for it, say)
-// says nothing about another copy: it is told, and the start-up goes on.
-bool Menu::passSingleInstanceTest(SingleInstance &instance)
+// says nothing about another copy: it is told, and the start-up goes on. A
+// start with a file of its own is not a second copy: whether it may use that
+// file is for the file's lock to say.
+bool Menu::passSingleInstanceTest(ProgramState &state, SingleInstance &instance)
 {
+    state.openFile = state.startFile;
     const store::Result<bool> acquired = instance.tryAcquire();
+    if (!state.startFile.isEmpty())
+        return true;
     if (!acquired) {
         ui::showError(nullptr, QStringLiteral("Erro"), openingErrorText(acquired.error()));
         return true;
@@ -244,12 +262,50 @@ void Menu::refuseSecondCopy()
                     QStringLiteral("Programa ativo pela segunda vez, será fechado!"));
 }
 
-void Menu::takeOpenedDatabase(store::Result<std::shared_ptr<store::Database>> opened)
+bool Menu::takeOpenedDatabase(store::Result<std::shared_ptr<store::Database>> opened)
 {
-    if (opened)
+    if (opened) {
         state_.BancoDados = std::move(opened).value();
-    else
-        ui::showError(nullptr, QStringLiteral("Erro"), openingErrorText(opened.error()));
+        fileMenu_->noteOpenFile();
+        return true;
+    }
+    if (opened.error().code == store::kFileInUse) {
+        FileMenu::showFileInUse(nullptr, opened.error());
+        return false;
+    }
+    ui::showError(nullptr, QStringLiteral("Erro"), openingErrorText(opened.error()));
+    return true;
+}
+
+bool Menu::listenForHandOver()
+{
+    if (handOver_ == nullptr) {
+        handOver_ = new HandOverServer(this);
+        connect(handOver_, &HandOverServer::fileHandedOver, this, &Menu::takeHandedOverFile);
+    }
+    return handOver_->listen();
+}
+
+void Menu::takeHandedOverFile(const QString &path)
+{
+    pendingFiles_.append(path);
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    openHandedOverFiles();
+}
+
+void Menu::openHandedOverFiles()
+{
+    // Not while a window of the program is open above this one: its cursors
+    // are on the open file.
+    if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) {
+        QTimer::singleShot(250, this, &Menu::openHandedOverFiles);
+        return;
+    }
+    while (!pendingFiles_.isEmpty())
+        fileMenu_->openAssessment(pendingFiles_.takeFirst());
 }
 
 QString Menu::openingErrorText(const store::Error &error)
@@ -270,6 +326,8 @@ void Menu::mnuCadastro_Click()
 {
     state_.OpcaoCadastro = 0;
     showCompanyForm(this, state_);
+    // The recent list shows the company's name as it now stands.
+    fileMenu_->noteOpenFile();
     if (state_.OpcaoCadastro == 1)
         screening::showScreeningForm(this, state_.BancoDados, screeningOpeners());
 }

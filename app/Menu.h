@@ -5,6 +5,7 @@
 #include "store/Result.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <memory>
 
@@ -22,6 +23,9 @@ struct Error;
 
 namespace app {
 
+class FileMenu;
+class HandOverServer;
+
 // The title screen and its menus; the program runs while it is open.
 class Menu final : public QMainWindow {
     Q_OBJECT
@@ -35,7 +39,21 @@ public:
     // a failure in the "Erro" box and going on without it. A single-instance
     // lock that cannot be tried at all is told in the "Erro" box too, and the
     // start-up goes on: only a running copy keeps the program from starting.
+    // The file opened is the state's start file when one was named (no other
+    // copy then keeps this one from starting), else the program folder's own;
+    // a file that another copy has open is refused in a box, and the program
+    // ends (returns false).
     bool Form_Load();
+
+    // Listens for the files that later starts hand over (see HandOver.h).
+    // False when another copy of this user and display listens already.
+    bool listenForHandOver();
+
+    // Opens a file handed over by a later start, as "Abrir avaliação" does,
+    // once no other window of the program is open, and raises the window.
+    void takeHandedOverFile(const QString &path);
+
+    FileMenu *fileMenu() const { return fileMenu_; }
 
     // The same start-up as the program runs it, with the window built while
     // the database opens: after the single-instance check the opening (the key
@@ -43,7 +61,9 @@ public:
     // program's icon and builds and lays out the window. A failed opening is
     // reported once both are done, so the "Erro" box still comes before the
     // main window. Returns the window, not yet shown, or null for a second
-    // copy, which has shown its box and opened no database.
+    // copy, which has shown its box and opened no database. With a start file
+    // and a copy running for this user and display, the file is handed to that
+    // copy and null is returned with no box shown.
     static std::unique_ptr<Menu> start(ProgramState &state);
 
     // The "Erro" box's text for a failed opening: always four lines.
@@ -52,9 +72,11 @@ public:
 private:
     Menu(ProgramState &state, std::unique_ptr<SingleInstance> instance, QWidget *parent);
 
-    static bool passSingleInstanceTest(SingleInstance &instance);
+    static bool passSingleInstanceTest(ProgramState &state, SingleInstance &instance);
     static void refuseSecondCopy();
-    void takeOpenedDatabase(store::Result<std::shared_ptr<store::Database>> opened);
+    // False when the file is open in another copy: the program is to end.
+    bool takeOpenedDatabase(store::Result<std::shared_ptr<store::Database>> opened);
+    void openHandedOverFiles();
     void buildWindow();
     void buildMenus();
     void mnuCadastro_Click();
@@ -65,6 +87,9 @@ private:
 
     ProgramState &state_;
     std::unique_ptr<SingleInstance> instance_;
+    FileMenu *fileMenu_ = nullptr;
+    HandOverServer *handOver_ = nullptr;
+    QStringList pendingFiles_;
 };
 
 } // namespace app

@@ -50,11 +50,27 @@ QByteArray findProgramFolder(const char *argv0)
     return store::folderOf(executablePath(argv0));
 }
 
-int runProgram(QApplication &application, const QByteArray &programFolder)
+QByteArray startFileArgument(int argc, char *argv[])
+{
+    if (argc < 2 || argv[1] == nullptr || argv[1][0] == '\0')
+        return {};
+    const QByteArray named(argv[1]);
+    if (named.startsWith('/'))
+        return named;
+    QByteArray folder(PATH_MAX, '\0');
+    if (::getcwd(folder.data(), static_cast<size_t>(folder.size())) == nullptr)
+        return named;
+    folder.truncate(static_cast<qsizetype>(std::strlen(folder.constData())));
+    return folder + (folder.endsWith('/') ? "" : "/") + named;
+}
+
+int runProgram(QApplication &application, const QByteArray &programFolder,
+               const QByteArray &startFile)
 {
     usePortugueseLocale();
     useQtPortugueseTexts(application);
     ProgramState state{programFolder, {}, 0};
+    state.startFile = startFile;
     // Sets the program's icon too, while the database opens.
     const std::unique_ptr<Menu> menu = Menu::start(state);
     if (!menu)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "results/Printers.h"
+#include "store/DatabaseLocation.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -15,8 +16,8 @@ class Database;
 
 namespace app {
 
-// What the whole run shares: the program folder, the open database (empty when
-// the file could not be opened), the company form's hand-over flag and the
+// What the whole run shares: the program folder, the open assessment file and
+// its database (empty when the file could not be opened), the company form's hand-over flag and the
 // current printer.
 struct ProgramState {
     // `folder` as the system names it: bytes that need not be UTF-8.
@@ -32,7 +33,18 @@ struct ProgramState {
     {
     }
 
+    // The open file's name as the system gives it; the program folder's own
+    // file when none was named.
+    QByteArray openFileBytes() const
+    {
+        return openFile.isEmpty() ? store::nativeDatabasePath(programFolder) : openFile;
+    }
+
     QByteArray programFolder;
+    // The file named at start, to open instead of the program folder's own.
+    QByteArray startFile;
+    // The file BancoDados was opened on, once it was named (see openFileBytes).
+    QByteArray openFile;
     std::shared_ptr<store::Database> BancoDados;
     // 1 when the company form was left by "Questionário": the main window then
     // goes on to the screening form. Set to 0 before the company form opens.

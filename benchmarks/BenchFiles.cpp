@@ -2,6 +2,7 @@
 
 #include "FloorStore.h"
 #include "screening/AnswerKeys.h"
+#include "store/AssessmentFile.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
 

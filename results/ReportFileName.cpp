@@ -14,7 +14,9 @@ bool forbiddenInFileName(QChar c)
     return c.category() == QChar::Other_Control || forbidden.contains(c);
 }
 
-QString companyPart(const QString &companyName)
+} // namespace
+
+QString fileNamePart(const QString &companyName)
 {
     QString part;
     for (qsizetype i = 0; i < companyName.size(); ++i) {
@@ -39,12 +41,10 @@ QString companyPart(const QString &companyName)
     return part.trimmed();
 }
 
-} // namespace
-
 QString proposedReportFileName(const QString &companyName, const QDate &date)
 {
     const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
-    const QString company = companyPart(companyName);
+    const QString company = fileNamePart(companyName);
     if (company.isEmpty())
         return QStringLiteral("Relatorio-%1.pdf").arg(day);
     return QStringLiteral("Relatorio-%1-%2.pdf").arg(company, day);

@@ -11,4 +11,8 @@ namespace results {
 // "_"; blanks around the name are dropped and a very long name is cut.
 QString proposedReportFileName(const QString &companyName, const QDate &date);
 
+// A company's name as part of a file name, by the same rule; empty when
+// nothing of it can stand in one.
+QString fileNamePart(const QString &companyName);
+
 } // namespace results

@@ -1,7 +1,9 @@
 #include "store/Database.h"
 
 #include "store/DatabaseLocation.h"
+#include "store/FileLock.h"
 #include "store/FirstPage.h"
+#include "store/Keying.h"
 #include "store/Statement.h"
 #include "store/TableCursor.h"
 #include "store/TableSchema.h"
@@ -21,73 +23,6 @@ namespace store {
 namespace {
 
 constexpr int kBusyTimeoutMs = 2000;
-
-// The file format is pinned here so that a newer library keeps reading and
-// writing files exactly as 3.4 does. Names unknown to an older library are
-// ignored by it; a newer one would otherwise default to other settings.
-constexpr const char *kCipherSettings[] = {
-    "PRAGMA cipher_page_size = 1024",
-    "PRAGMA kdf_iter = 64000",
-    "PRAGMA cipher_use_hmac = ON",
-    "PRAGMA cipher_hmac_algorithm = HMAC_SHA1",
-    "PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1",
-};
-
-// Every Update is stored for good when it returns.
-constexpr const char *kConnectionSettings[] = {
-    "PRAGMA synchronous = FULL",
-};
-
-struct ConnectionCloser {
-    void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
-};
-using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
-
-Status runAll(sqlite3 *db, std::span<const char *const> statements)
-{
-    for (const char *sql : statements) {
-        auto statement = Statement::prepare(db, sql);
-        if (!statement)
-            return statement.error();
-        // Pragmas may return a row; stepping until done is enough.
-        for (;;) {
-            auto stepped = statement->step();
-            if (!stepped)
-                return stepped.error();
-            if (!*stepped)
-                break;
-        }
-    }
-    return {};
-}
-
-Status requireSqlCipher(sqlite3 *db)
-{
-    auto statement = Statement::prepare(db, "PRAGMA cipher_version");
-    if (!statement)
-        return statement.error();
-    auto row = statement->step();
-    if (!row)
-        return row.error();
-    if (!*row)
-        return Error{SQLITE_MISUSE,
-                     QStringLiteral("O programa não foi ligado à biblioteca de criptografia "
-                                    "SQLCipher; o arquivo não será aberto.")};
-    return {};
-}
-
-// `key` is a password or a raw key (x'...'), as sqlite3_key takes either.
-Status applyKey(sqlite3 *db, const QByteArray &key)
-{
-    if (Status cipher = requireSqlCipher(db); !cipher)
-        return cipher;
-    const int rc = sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
-    if (rc != SQLITE_OK)
-        return engineError(db, rc);
-    if (Status settings = runAll(db, kCipherSettings); !settings)
-        return settings;
-    return runAll(db, kConnectionSettings);
-}
 
 // The first real read of the file: fails with "file is encrypted or is not a
 // database" when the key is wrong or the file is not ours.
@@ -151,6 +86,11 @@ Status requireTables(sqlite3 *db)
 
 } // namespace
 
+Database::Database(sqlite3 *db, QString path, std::unique_ptr<FileLock> lock)
+    : db_(db), path_(std::move(path)), lock_(std::move(lock))
+{
+}
+
 Database::~Database()
 {
     sqlite3_close_v2(db_);
@@ -164,6 +104,22 @@ Result<std::shared_ptr<Database>> Database::OpenDatabase(const QString &path,
 
 Result<std::shared_ptr<Database>> Database::OpenDatabase(const QByteArray &path,
                                                          const QByteArray &password)
+{
+    return open(path, password, nullptr);
+}
+
+Result<std::shared_ptr<Database>> Database::OpenAssessment(const QByteArray &path,
+                                                           const QByteArray &password)
+{
+    auto lock = FileLock::acquire(path);
+    if (!lock)
+        return lock.error();
+    return open(path, password, std::move(lock).value());
+}
+
+Result<std::shared_ptr<Database>> Database::open(const QByteArray &path,
+                                                 const QByteArray &password,
+                                                 std::unique_ptr<FileLock> lock)
 {
     sqlite3 *raw = nullptr;
     // READWRITE without CREATE: a missing file is an error, never a new file.
@@ -196,7 +152,8 @@ Result<std::shared_ptr<Database>> Database::OpenDatabase(const QByteArray &path,
     if (Status tables = requireTables(db.get()); !tables)
         return tables.error();
 
-    return std::shared_ptr<Database>(new Database(db.release(), QFile::decodeName(path)));
+    return std::shared_ptr<Database>(
+        new Database(db.release(), QFile::decodeName(path), std::move(lock)));
 }
 
 Result<std::unique_ptr<TableCursor>> Database::OpenRecordset(QStringView table)
@@ -298,63 +255,6 @@ Status writeTogether(Database &database, const std::function<Status()> &writes)
     if (Status written = writes(); !written)
         return written;
     return transaction.commit();
-}
-
-Status createAssessmentFile(const QString &path, const QByteArray &password,
-                            std::span<const int> answerKeys)
-{
-    const QFileInfo target(path);
-    if (target.exists() || target.isSymLink())
-        return Error{SQLITE_CANTOPEN, QStringLiteral("O arquivo já existe: %1").arg(path)};
-
-    // Build the file under a temporary name beside the target, then link it in
-    // place: link() fails rather than replace a file that appeared meanwhile.
-    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.quvera-new-XXXXXX"));
-    if (!temporary.open())
-        return Error{SQLITE_CANTOPEN, temporary.errorString()};
-    const QString temporaryPath = temporary.fileName();
-    temporary.close();
-
-    {
-        sqlite3 *raw = nullptr;
-        const int rc = sqlite3_open_v2(QFile::encodeName(temporaryPath).constData(), &raw,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        Connection db(raw);
-        if (rc != SQLITE_OK)
-            return engineError(db.get(), rc);
-        if (Status keyed = applyKey(db.get(), password); !keyed)
-            return keyed;
-        const char *const begin[] = {"BEGIN IMMEDIATE"};
-        if (Status s = runAll(db.get(), begin); !s)
-            return s;
-        if (char *message = nullptr;
-            sqlite3_exec(db.get(), kCreateSchemaSql, nullptr, nullptr, &message) != SQLITE_OK) {
-            Error error{sqlite3_errcode(db.get()), QString::fromUtf8(message)};
-            sqlite3_free(message);
-            return error;
-        }
-        auto insert = Statement::prepare(db.get(), kInsertAnswerRowSql);
-        if (!insert)
-            return insert.error();
-        for (int key : answerKeys) {
-            insert->bindInt(1, key);
-            if (Status s = insert->execute(); !s)
-                return s;
-        }
-        const char *const finish[] = {kInsertCompanyRowSql, "COMMIT"};
-        if (Status s = runAll(db.get(), finish); !s)
-            return s;
-    }
-
-    const QByteArray from = QFile::encodeName(temporaryPath);
-    const QByteArray to = QFile::encodeName(target.absoluteFilePath());
-    if (::link(from.constData(), to.constData()) != 0) {
-        const int err = errno;
-        ::unlink(from.constData());
-        return Error{SQLITE_CANTOPEN, QString::fromLocal8Bit(std::strerror(err))};
-    }
-    ::unlink(from.constData());
-    return {};
 }
 
 QString cipherVersion()

@@ -13,6 +13,7 @@ struct sqlite3;
 
 namespace store {
 
+class FileLock;
 class TableCursor;
 
 // The open assessment database (the program's BancoDados). Opened once; every
@@ -33,6 +34,13 @@ public:
     static Result<std::shared_ptr<Database>> OpenDatabase(const QByteArray &path,
                                                           const QByteArray &password);
 
+    // The same for the file the program is to work on, which it holds alone
+    // for as long as it stays open: the file's lock (FileLock) is taken before
+    // anything else is done to the file. A file that another copy holds is
+    // refused with code kFileInUse and left untouched.
+    static Result<std::shared_ptr<Database>> OpenAssessment(const QByteArray &path,
+                                                            const QByteArray &password);
+
     // A new cursor over the whole table ("Analise" or "Parametro"), standing
     // on its first row in key order.
     Result<std::unique_ptr<TableCursor>> OpenRecordset(QStringView table);
@@ -41,10 +49,15 @@ public:
     sqlite3 *handle() const { return db_; }
 
 private:
-    Database(sqlite3 *db, QString path) : db_(db), path_(std::move(path)) {}
+    Database(sqlite3 *db, QString path, std::unique_ptr<FileLock> lock);
+    static Result<std::shared_ptr<Database>> open(const QByteArray &path,
+                                                  const QByteArray &password,
+                                                  std::unique_ptr<FileLock> lock);
 
     sqlite3 *db_;
     QString path_;
+    // Let go of only once the engine has closed the file (see FileLock).
+    std::unique_ptr<FileLock> lock_;
 };
 
 // One read transaction while it lives: the file is locked and checked once for
@@ -95,12 +108,6 @@ private:
 // Runs `writes` in one WriteTransaction and commits it when they succeed: all
 // of their Updates are stored, or none. Returns the first failure.
 Status writeTogether(Database &database, const std::function<Status()> &writes);
-
-// Writes a new assessment file at `path`: every key in `answerKeys` as a row of
-// Analise with Valor 0, and one company record with Null fields. Refuses to
-// touch an existing file: the new file appears whole, or not at all.
-Status createAssessmentFile(const QString &path, const QByteArray &password,
-                            std::span<const int> answerKeys);
 
 // The version the linked SQLCipher reports; empty when the engine linked is
 // not SQLCipher (a plain SQLite would write unencrypted files).

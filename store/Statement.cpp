@@ -65,6 +65,12 @@ void Statement::bindText(int index, const QString &text)
                       SQLITE_TRANSIENT);
 }
 
+void Statement::bindTextBytes(int index, const QByteArray &bytes)
+{
+    sqlite3_bind_text(stmt_, index, bytes.constData(), static_cast<int>(bytes.size()),
+                      SQLITE_STATIC);
+}
+
 Status Statement::bindVariant(int index, const QVariant &value)
 {
     if (value.isNull()) {

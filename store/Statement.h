@@ -28,6 +28,9 @@ public:
     void bindInt(int index, qint64 value);
     void bindNull(int index);
     void bindText(int index, const QString &text);
+    // Binds text given as bytes without copying them: `bytes` must outlive
+    // the statement's use of it. For a password, whose buffer the caller wipes.
+    void bindTextBytes(int index, const QByteArray &bytes);
     Status bindVariant(int index, const QVariant &value);
 
     // Runs one step: true when a row is available, false when done.

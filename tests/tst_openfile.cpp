@@ -1,6 +1,7 @@
 // Opening a file that is missing, damaged, foreign, wrongly keyed, protected or
 // locked: always a clear error with the engine's number, never a crash, and the
 // file exactly as it was.
+#include "store/AssessmentFile.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
 #include "store/sqlcipher.h"

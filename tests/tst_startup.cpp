@@ -564,8 +564,21 @@ private Q_SLOTS:
         QCOMPARE(menu.windowTitle(), QStringLiteral("Software Quvera"));
         QVERIFY(!menu.windowIcon().isNull());
         QCOMPARE(topLevelTexts(menu.menuBar()),
-                 QStringList({QStringLiteral("&Cadastro"), QStringLiteral("&Questionário"),
-                              QStringLiteral("&Informações"), QStringLiteral("&Sair")}));
+                 QStringList({QStringLiteral("&Arquivo"), QStringLiteral("&Cadastro"),
+                              QStringLiteral("&Questionário"), QStringLiteral("&Informações"),
+                              QStringLiteral("&Sair")}));
+        auto *arquivo = menu.findChild<QMenu *>(QStringLiteral("mnuArquivo"));
+        QVERIFY(arquivo);
+        QStringList files;
+        for (QAction *action : arquivo->actions()) {
+            if (!action->isSeparator())
+                files << action->text() + QLatin1Char('=') + action->shortcut().toString();
+        }
+        QCOMPARE(files, QStringList({QStringLiteral("&Nova avaliação...=Ctrl+N"),
+                                     QStringLiteral("&Abrir avaliação...=Ctrl+O"),
+                                     QStringLiteral("Salvar &cópia como...=Ctrl+Shift+S"),
+                                     QStringLiteral("Avaliações &recentes=")}));
+        QVERIFY(arquivo->actions().constLast()->menu());
         auto *util = menu.findChild<QMenu *>(QStringLiteral("mnuUtil"));
         QVERIFY(util);
         QStringList items;

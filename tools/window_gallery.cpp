@@ -15,6 +15,7 @@
 #include "screening/HelpDialog.h"
 #include "screening/HelpTopics.h"
 #include "screening/ScreeningForm.h"
+#include "store/AssessmentFile.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
 

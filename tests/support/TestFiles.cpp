@@ -1,6 +1,7 @@
 #include "support/TestFiles.h"
 
 #include "screening/AnswerKeys.h"
+#include "store/AssessmentFile.h"
 #include "store/DatabaseLocation.h"
 #include "store/sqlcipher.h"
 

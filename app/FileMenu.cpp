@@ -1,0 +1,308 @@
+#include "app/FileMenu.h"
+
+#include "app/Menu.h"
+#include "app/ProgramState.h"
+#include "app/RecentFiles.h"
+#include "results/ReportFileName.h"
+#include "screening/AnswerKeys.h"
+#include "store/AssessmentFile.h"
+#include "store/CompanyRecord.h"
+#include "store/Database.h"
+#include "store/DatabaseLocation.h"
+#include "store/FileLock.h"
+#include "ui/MessageBox.h"
+
+#include <QAction>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QStandardPaths>
+
+namespace app {
+
+namespace {
+
+constexpr QLatin1StringView kExtension(".quvera");
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QAction *namedAction(QObject *owner, const QString &name, const QString &text,
+                     const QKeySequence &shortcut)
+{
+    auto *action = new QAction(text, owner);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    return action;
+}
+
+QByteArray nativePath(const QString &path)
+{
+    return QFile::encodeName(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+QString assessmentsFolder()
+{
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    const QString folder = QDir(documents).filePath(QStringLiteral("Quvera"));
+    return QDir().mkpath(folder) ? folder : documents;
+}
+
+FileMenu::FileMenu(ProgramState &state, QMainWindow *window)
+    : QObject(window), state_(state), window_(window),
+      settings_(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quvera"),
+                QStringLiteral("quvera"))
+{
+    buildMenu();
+}
+
+FileMenu::~FileMenu() = default;
+
+void FileMenu::buildMenu()
+{
+    mnuArquivo_ = new QMenu(QStringLiteral("&Arquivo"), window_);
+    mnuArquivo_->setObjectName(QStringLiteral("mnuArquivo"));
+    mnuArquivo_->menuAction()->setObjectName(QStringLiteral("mnuArquivoAction"));
+
+    QAction *nova = namedAction(window_, QStringLiteral("mnuNova"),
+                                QStringLiteral("&Nova avaliação..."), QKeySequence::New);
+    QAction *abrir = namedAction(window_, QStringLiteral("mnuAbrir"),
+                                 QStringLiteral("&Abrir avaliação..."), QKeySequence::Open);
+    QAction *copia =
+        namedAction(window_, QStringLiteral("mnuCopia"), QStringLiteral("Salvar &cópia como..."),
+                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    mnuRecentes_ = new QMenu(QStringLiteral("Avaliações &recentes"), mnuArquivo_);
+    mnuRecentes_->setObjectName(QStringLiteral("mnuRecentes"));
+    mnuRecentes_->menuAction()->setObjectName(QStringLiteral("mnuRecentesAction"));
+
+    mnuArquivo_->addAction(nova);
+    mnuArquivo_->addAction(abrir);
+    mnuArquivo_->addAction(copia);
+    mnuArquivo_->addSeparator();
+    mnuArquivo_->addMenu(mnuRecentes_);
+    // The shortcuts work from the main window while the menu is closed.
+    window_->addAction(nova);
+    window_->addAction(abrir);
+    window_->addAction(copia);
+
+    connect(nova, &QAction::triggered, this, &FileMenu::mnuNova_Click);
+    connect(abrir, &QAction::triggered, this, &FileMenu::mnuAbrir_Click);
+    connect(copia, &QAction::triggered, this, &FileMenu::mnuCopia_Click);
+    connect(mnuRecentes_, &QMenu::aboutToShow, this, &FileMenu::fillRecentMenu);
+    fillRecentMenu();
+}
+
+void FileMenu::fillRecentMenu()
+{
+    mnuRecentes_->clear();
+    const QList<RecentFile> entries = RecentFiles(settings_).entries();
+    if (entries.isEmpty()) {
+        QAction *none = mnuRecentes_->addAction(QStringLiteral("Nenhuma avaliação recente"));
+        none->setObjectName(QStringLiteral("mnuRecenteNenhuma"));
+        none->setEnabled(false);
+        return;
+    }
+    for (const RecentFile &entry : entries) {
+        QAction *action = mnuRecentes_->addAction(RecentFiles::menuText(entry));
+        action->setObjectName(QStringLiteral("mnuRecente"));
+        action->setData(entry.path);
+        action->setToolTip(entry.path);
+        connect(action, &QAction::triggered, this, [this, path = entry.path] {
+            // Opened once the menu has closed: the list may change meanwhile.
+            QMetaObject::invokeMethod(
+                this, [this, path] { openRecent(path); }, Qt::QueuedConnection);
+        });
+    }
+}
+
+QString FileMenu::chooseFile(const QString &name, const QString &title,
+                             const QString &proposedPath, bool saving)
+{
+    QFileDialog dialog(window_, title);
+    dialog.setObjectName(name);
+    if (saving) {
+        // The dialog asks before replacing an existing file.
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilter(QStringLiteral("Avaliações (*.quvera)"));
+        dialog.setDefaultSuffix(QStringLiteral("quvera"));
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters({QStringLiteral("Avaliações (*.quvera *.mdb)"),
+                               QStringLiteral("Todos os arquivos (*)")});
+    }
+    const QFileInfo proposed(proposedPath);
+    dialog.setDirectory(proposed.absolutePath());
+    if (!proposed.fileName().isEmpty())
+        dialog.selectFile(proposed.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+bool FileMenu::refuseOpenFileAsTarget(const QString &target, const QString &title)
+{
+    if (!state_.BancoDados || !store::sameFile(nativePath(target), state_.openFileBytes()))
+        return true;
+    ui::showWarning(window_, title,
+                    QStringLiteral("Este é o arquivo aberto agora; ele não pode ser substituído. "
+                                   "Escolha outro nome."));
+    return false;
+}
+
+void FileMenu::mnuNova_Click()
+{
+    const QString title = QStringLiteral("Nova avaliação");
+    const QString target =
+        chooseFile(QStringLiteral("NewAssessmentDialog"), title,
+                   QDir(assessmentsFolder())
+                       .filePath(QStringLiteral("Avaliacao-") + today() + kExtension),
+                   true);
+    if (target.isEmpty() || !refuseOpenFileAsTarget(target, title))
+        return;
+    const QFileInfo info(target);
+    const store::ExistingFile existing = info.exists() || info.isSymLink()
+                                             ? store::ExistingFile::Replace
+                                             : store::ExistingFile::Keep;
+    const store::Status made = store::createAssessmentFile(target, store::databasePassword(),
+                                                           catalogue::answerKeys(), existing);
+    if (!made) {
+        if (made.error().code == store::kFileInUse)
+            showFileInUse(window_, made.error());
+        else
+            ui::showError(window_, title,
+                          QStringLiteral("A avaliação não foi criada.\r\nRef.: %1")
+                              .arg(made.error().description));
+        return;
+    }
+    if (openAssessment(target))
+        Q_EMIT newAssessmentOpened();
+}
+
+void FileMenu::mnuAbrir_Click()
+{
+    const QString current = openFilePath();
+    const QString folder =
+        current.isEmpty() ? assessmentsFolder() : QFileInfo(current).absolutePath();
+    const QString path = chooseFile(QStringLiteral("OpenAssessmentDialog"),
+                                    QStringLiteral("Abrir avaliação"), folder + QLatin1Char('/'),
+                                    false);
+    if (!path.isEmpty())
+        openAssessment(path);
+}
+
+void FileMenu::mnuCopia_Click()
+{
+    if (!state_.BancoDados) {
+        ui::showDatabaseUnavailable(window_);
+        return;
+    }
+    const QString title = QStringLiteral("Salvar cópia como");
+    QString company = results::fileNamePart(companyOfOpenFile());
+    if (company.isEmpty())
+        company = QStringLiteral("Avaliacao");
+    const QString proposed = QDir(QFileInfo(openFilePath()).absolutePath())
+                                 .filePath(company + QLatin1Char('-') + today() + kExtension);
+    const QString target = chooseFile(QStringLiteral("CopyAssessmentDialog"), title, proposed, true);
+    if (target.isEmpty() || !refuseOpenFileAsTarget(target, title))
+        return;
+    const QFileInfo info(target);
+    const store::ExistingFile existing = info.exists() || info.isSymLink()
+                                             ? store::ExistingFile::Replace
+                                             : store::ExistingFile::Keep;
+    const store::Status copied = store::copyAssessmentFile(*state_.BancoDados, target,
+                                                           store::databasePassword(), existing);
+    if (!copied) {
+        if (copied.error().code == store::kFileInUse)
+            showFileInUse(window_, copied.error());
+        else
+            ui::showError(window_, title,
+                          QStringLiteral("A cópia não foi salva.\r\nRef.: %1")
+                              .arg(copied.error().description));
+        return;
+    }
+    openAssessment(target);
+}
+
+void FileMenu::openRecent(const QString &path)
+{
+    if (!openAssessment(path) && !store::FileLock::isHeld(nativePath(path)))
+        RecentFiles(settings_).remove(path);
+}
+
+bool FileMenu::openAssessment(const QString &path)
+{
+    const QByteArray native = nativePath(path);
+    // The open file is open already; a second handle would find it locked.
+    if (state_.BancoDados && store::sameFile(native, state_.openFileBytes())) {
+        noteOpenFile();
+        return true;
+    }
+    auto opened = store::Database::OpenAssessment(native, store::databasePassword());
+    if (!opened) {
+        if (opened.error().code == store::kFileInUse)
+            showFileInUse(window_, opened.error());
+        else
+            ui::showError(window_, QStringLiteral("Erro"), Menu::openingErrorText(opened.error()));
+        return false;
+    }
+    state_.openFile = native;
+    takeDatabase(std::move(opened).value());
+    noteOpenFile();
+    return true;
+}
+
+void FileMenu::takeDatabase(std::shared_ptr<store::Database> database)
+{
+    // The old file is closed, and its lock let go of, before the new one is
+    // used; every write to it was stored when it was made.
+    std::shared_ptr<store::Database> old = std::exchange(state_.BancoDados, nullptr);
+    old.reset();
+    state_.BancoDados = std::move(database);
+}
+
+void FileMenu::noteOpenFile()
+{
+    updateTitle();
+    if (state_.BancoDados)
+        RecentFiles(settings_).add(openFilePath(), companyOfOpenFile());
+}
+
+void FileMenu::updateTitle()
+{
+    QString title = QStringLiteral("Software Quvera");
+    const QByteArray programFile = store::nativeDatabasePath(state_.programFolder);
+    if (state_.BancoDados && !store::sameFile(state_.openFileBytes(), programFile))
+        title += QStringLiteral(" - ") + QFileInfo(openFilePath()).fileName();
+    window_->setWindowTitle(title);
+}
+
+QString FileMenu::openFilePath() const
+{
+    return state_.BancoDados ? QFile::decodeName(state_.openFileBytes()) : QString();
+}
+
+QString FileMenu::companyOfOpenFile() const
+{
+    if (!state_.BancoDados)
+        return {};
+    const store::Result<QString> name = store::companyName(*state_.BancoDados);
+    return name ? *name : QString();
+}
+
+void FileMenu::showFileInUse(QWidget *parent, const store::Error &error)
+{
+    ui::showWarning(parent, QStringLiteral("Arquivo em uso"), error.description);
+}
+
+} // namespace app

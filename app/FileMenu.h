@@ -1,0 +1,81 @@
+#pragma once
+
+#include "store/Result.h"
+
+#include <QObject>
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+class QMainWindow;
+class QMenu;
+
+namespace store {
+class Database;
+}
+
+namespace app {
+
+struct ProgramState;
+
+// The menu "Arquivo": every assessment is a file of its own, made, opened and
+// copied here, and found again in the list of recent files. The open file is
+// the program's BancoDados; changing file lets go of the old one entirely
+// (its handle and its lock) before the new one is used, and a file that cannot
+// be opened leaves the one open before as it was.
+class FileMenu final : public QObject {
+    Q_OBJECT
+
+public:
+    FileMenu(ProgramState &state, QMainWindow *window);
+    ~FileMenu() override;
+
+    QMenu *menu() const { return mnuArquivo_; }
+
+    void mnuNova_Click();
+    void mnuAbrir_Click();
+    void mnuCopia_Click();
+    void openRecent(const QString &path);
+
+    // Opens the file at `path` as the open assessment (the checks of the
+    // start-up's opening), or shows why not: an "Erro" box, or, for a file
+    // another copy has open, a box that says so. True when it is open.
+    bool openAssessment(const QString &path);
+
+    // The window's title for the open file, and the open file at the top of
+    // the recent list with its company's name. Called after the start-up's
+    // opening and whenever the company record may have changed.
+    void noteOpenFile();
+
+    // The box for a file that another copy has open.
+    static void showFileInUse(QWidget *parent, const store::Error &error);
+
+Q_SIGNALS:
+    // A new, empty assessment became the open file.
+    void newAssessmentOpened();
+
+private:
+    void buildMenu();
+    void fillRecentMenu();
+    void takeDatabase(std::shared_ptr<store::Database> database);
+    void updateTitle();
+    QString openFilePath() const;
+    QString companyOfOpenFile() const;
+    QString chooseFile(const QString &name, const QString &title, const QString &proposedPath,
+                       bool saving);
+    // Refuses a target that is the open file itself; true when it may be used.
+    bool refuseOpenFileAsTarget(const QString &target, const QString &title);
+
+    ProgramState &state_;
+    QMainWindow *window_;
+    QSettings settings_;
+    QMenu *mnuArquivo_ = nullptr;
+    QMenu *mnuRecentes_ = nullptr;
+};
+
+// The folder proposed for new assessments: Quvera in the user's documents
+// folder, made when missing.
+QString assessmentsFolder();
+
+} // namespace app

@@ -1,0 +1,234 @@
+#include "store/AssessmentFile.h"
+
+#include "store/Database.h"
+#include "store/DatabaseLocation.h"
+#include "store/FileLock.h"
+#include "store/Keying.h"
+#include "store/Statement.h"
+#include "store/TableSchema.h"
+#include "store/sqlcipher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace store {
+
+namespace {
+
+Error systemError(int code)
+{
+    return Error{SQLITE_CANTOPEN, QString::fromLocal8Bit(std::strerror(code))};
+}
+
+// A temporary file beside the target, removed with its journal unless it was
+// put in place.
+class TemporaryFile {
+public:
+    TemporaryFile() = default;
+    ~TemporaryFile()
+    {
+        if (!path_.isEmpty()) {
+            ::unlink(path_.constData());
+            ::unlink((path_ + "-journal").constData());
+        }
+    }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+
+    Status create(const QString &targetFolder, const char *prefix)
+    {
+        QTemporaryFile file(targetFolder + QLatin1Char('/') + QLatin1StringView(prefix) +
+                            QStringLiteral("XXXXXX"));
+        file.setAutoRemove(false);
+        if (!file.open())
+            return Error{SQLITE_CANTOPEN, file.errorString()};
+        path_ = QFile::encodeName(file.fileName());
+        return {};
+    }
+    const QByteArray &path() const { return path_; }
+    void release() { path_.clear(); }
+
+private:
+    QByteArray path_;
+};
+
+Status syncPath(const QByteArray &path, int flags)
+{
+    const int descriptor = ::open(path.constData(), flags | O_CLOEXEC);
+    if (descriptor < 0)
+        return systemError(errno);
+    int synced = 0;
+    do {
+        synced = ::fsync(descriptor);
+    } while (synced != 0 && errno == EINTR);
+    const int error = errno;
+    ::close(descriptor);
+    if (synced != 0)
+        return Error{SQLITE_IOERR, QString::fromLocal8Bit(std::strerror(error))};
+    return {};
+}
+
+// Flushes the finished temporary file, puts it under the target's name and
+// flushes the folder, so that the name survives a power cut.
+Status placeFile(TemporaryFile &temporary, const QString &targetPath, ExistingFile existing)
+{
+    if (Status synced = syncPath(temporary.path(), O_RDONLY); !synced)
+        return synced;
+    const QByteArray target = QFile::encodeName(targetPath);
+    if (existing == ExistingFile::Replace) {
+        // Replacing a file that another copy has open would leave that copy
+        // writing into a file nobody can find again.
+        if (FileLock::isHeld(target))
+            return fileInUseError(targetPath);
+        if (::rename(temporary.path().constData(), target.constData()) != 0)
+            return systemError(errno);
+    } else {
+        // link() fails rather than replace a file that appeared meanwhile.
+        if (::link(temporary.path().constData(), target.constData()) != 0)
+            return systemError(errno);
+        ::unlink(temporary.path().constData());
+    }
+    temporary.release();
+    return syncPath(folderOf(target), O_RDONLY | O_DIRECTORY);
+}
+
+Status checkTarget(const QFileInfo &target, ExistingFile existing)
+{
+    const bool taken = target.exists() || target.isSymLink();
+    if (taken && existing == ExistingFile::Keep)
+        return Error{SQLITE_CANTOPEN,
+                     QStringLiteral("O arquivo já existe: %1").arg(target.filePath())};
+    if (taken && (target.isDir() || target.isSymLink()))
+        return Error{SQLITE_CANTOPEN,
+                     QStringLiteral("O nome não é o de um arquivo comum: %1").arg(target.filePath())};
+    if (!target.dir().exists())
+        return systemError(ENOENT);
+    return {};
+}
+
+Status writeNewFile(const QByteArray &path, const QByteArray &password,
+                    std::span<const int> answerKeys)
+{
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(path.constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK)
+        return engineError(db.get(), rc);
+    if (Status keyed = applyKey(db.get(), password); !keyed)
+        return keyed;
+    const char *const begin[] = {"BEGIN IMMEDIATE"};
+    if (Status s = runAll(db.get(), begin); !s)
+        return s;
+    if (char *message = nullptr;
+        sqlite3_exec(db.get(), kCreateSchemaSql, nullptr, nullptr, &message) != SQLITE_OK) {
+        Error error{sqlite3_errcode(db.get()), QString::fromUtf8(message)};
+        sqlite3_free(message);
+        return error;
+    }
+    auto insert = Statement::prepare(db.get(), kInsertAnswerRowSql);
+    if (!insert)
+        return insert.error();
+    for (int key : answerKeys) {
+        insert->bindInt(1, key);
+        if (Status s = insert->execute(); !s)
+            return s;
+    }
+    const char *const finish[] = {kInsertCompanyRowSql, "COMMIT"};
+    return runAll(db.get(), finish);
+}
+
+Status exportInto(sqlite3 *source, const QByteArray &copyPath, const QByteArray &password)
+{
+    auto attach = Statement::prepare(source, "ATTACH DATABASE ?1 AS quvera_copy KEY ?2");
+    if (!attach)
+        return attach.error();
+    attach->bindTextBytes(1, copyPath);
+    attach->bindTextBytes(2, password);
+    const Status attached = attach->execute();
+    // The engine has its own copy of the key by now.
+    attach->reset();
+    if (!attached)
+        return attached;
+
+    Status exported = runAll(source, kCopyCipherSettings);
+    if (exported) {
+        const char *const copy[] = {"SELECT sqlcipher_export('quvera_copy')"};
+        exported = runAll(source, copy);
+    }
+    const char *const detach[] = {"DETACH DATABASE quvera_copy"};
+    const Status detached = runAll(source, detach);
+    if (!exported)
+        return exported;
+    return detached;
+}
+
+// Opens with the key, as the program would open it, and shows nothing in the
+// clear without it.
+Status proveCopy(const QByteArray &copyPath, const QByteArray &password)
+{
+    QFile copy(QFile::decodeName(copyPath));
+    if (!copy.open(QIODevice::ReadOnly))
+        return Error{SQLITE_CANTOPEN, copy.errorString()};
+    if (copy.read(16) == QByteArray("SQLite format 3", 16))
+        return Error{SQLITE_NOTADB, QStringLiteral("A cópia não ficou protegida pela senha.")};
+    copy.close();
+    auto opened = Database::OpenDatabase(copyPath, password);
+    if (!opened)
+        return opened.error();
+    return {};
+}
+
+} // namespace
+
+Status createAssessmentFile(const QString &path, const QByteArray &password,
+                            std::span<const int> answerKeys, ExistingFile existing)
+{
+    const QFileInfo target(path);
+    if (Status usable = checkTarget(target, existing); !usable)
+        return usable;
+    TemporaryFile temporary;
+    if (Status created = temporary.create(target.absolutePath(), ".quvera-new-"); !created)
+        return created;
+    if (Status written = writeNewFile(temporary.path(), password, answerKeys); !written)
+        return written;
+    return placeFile(temporary, target.absoluteFilePath(), existing);
+}
+
+Status copyAssessmentFile(Database &source, const QString &target, const QByteArray &password,
+                          ExistingFile existing)
+{
+    const QFileInfo info(target);
+    if (sameFile(QFile::encodeName(info.absoluteFilePath()), QFile::encodeName(source.path())))
+        return Error{SQLITE_CANTOPEN,
+                     QStringLiteral("Uma cópia não pode substituir o próprio arquivo aberto.")};
+    if (Status usable = checkTarget(info, existing); !usable)
+        return usable;
+    TemporaryFile temporary;
+    if (Status created = temporary.create(info.absolutePath(), ".quvera-copy-"); !created)
+        return created;
+    if (Status exported = exportInto(source.handle(), temporary.path(), password); !exported)
+        return exported;
+    if (Status proven = proveCopy(temporary.path(), password); !proven)
+        return proven;
+    return placeFile(temporary, info.absoluteFilePath(), existing);
+}
+
+bool sameFile(const QByteArray &first, const QByteArray &second)
+{
+    struct stat a {};
+    struct stat b {};
+    if (::stat(first.constData(), &a) != 0 || ::stat(second.constData(), &b) != 0)
+        return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace store

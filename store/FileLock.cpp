@@ -1,0 +1,68 @@
+#include "store/FileLock.h"
+
+#include "store/sqlcipher.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace store {
+
+namespace {
+
+// -1 and errno set when the lock could not be had.
+int tryLock(int descriptor)
+{
+    int locked = 0;
+    do {
+        locked = ::flock(descriptor, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    return locked;
+}
+
+} // namespace
+
+FileLock::~FileLock()
+{
+    ::close(descriptor_);
+}
+
+Result<std::unique_ptr<FileLock>> FileLock::acquire(const QByteArray &path)
+{
+    // Read-only is enough for flock, and opens a write-protected file too,
+    // whose refusal is then the engine's own.
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return Error{SQLITE_CANTOPEN, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN))};
+    if (tryLock(descriptor) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        if (error == EWOULDBLOCK)
+            return fileInUseError(QFile::decodeName(path));
+        return Error{SQLITE_IOERR, QString::fromUtf8(sqlite3_errstr(SQLITE_IOERR))};
+    }
+    return std::unique_ptr<FileLock>(new FileLock(descriptor));
+}
+
+bool FileLock::isHeld(const QByteArray &path)
+{
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return false;
+    const bool held = tryLock(descriptor) != 0 && errno == EWOULDBLOCK;
+    // Closing also lets go of the lock just taken, if it was.
+    ::close(descriptor);
+    return held;
+}
+
+Error fileInUseError(const QString &path)
+{
+    return Error{kFileInUse,
+                 QStringLiteral("O arquivo \"%1\" está aberto em outra janela do programa.")
+                     .arg(path)};
+}
+
+} // namespace store
