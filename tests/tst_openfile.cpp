@@ -4,6 +4,7 @@
 #include "store/AssessmentFile.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
+#include "store/FileLock.h"
 #include "store/sqlcipher.h"
 #include "support/TestFiles.h"
 
@@ -28,12 +29,21 @@ enum class Damage {
     FlippedHeader,
     FlippedData,
     PlainSqlite,
+    Pdf,
+    Text,
+    OtherShape,
     WrongPassword,
     Folder,
     ReadOnly,
     Unreadable,
     FolderNotWritable,
 };
+
+using Opener = store::Result<std::shared_ptr<store::Database>> (*)(const QByteArray &,
+                                                                   const QByteArray &);
+// The opening of a file only read (tools, tests) and of the file the program
+// works on, which it also locks.
+constexpr Opener kOpeners[] = {&store::Database::OpenDatabase, &store::Database::OpenAssessment};
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -59,6 +69,10 @@ private Q_SLOTS:
         QTest::newRow("flipped header byte") << Damage::FlippedHeader << SQLITE_NOTADB;
         QTest::newRow("flipped data page byte") << Damage::FlippedData << SQLITE_CORRUPT;
         QTest::newRow("plain sqlite file") << Damage::PlainSqlite << SQLITE_NOTADB;
+        QTest::newRow("PDF file") << Damage::Pdf << SQLITE_NOTADB;
+        QTest::newRow("text file") << Damage::Text << SQLITE_NOTADB;
+        // Keyed with the password, but not an assessment.
+        QTest::newRow("database of another shape") << Damage::OtherShape << SQLITE_ERROR;
         QTest::newRow("wrong password") << Damage::WrongPassword << SQLITE_NOTADB;
         QTest::newRow("folder") << Damage::Folder << SQLITE_CANTOPEN;
         QTest::newRow("read-only file") << Damage::ReadOnly << SQLITE_READONLY;
@@ -117,6 +131,24 @@ private Q_SLOTS:
             QCOMPARE(shell.exitCode(), 0);
             break;
         }
+        case Damage::Pdf: {
+            QByteArray pdf("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj << /Type /Catalog >> endobj\n");
+            writeBytes(path, pdf.leftJustified(3000, ' ') + "\n%%EOF\n");
+            break;
+        }
+        case Damage::Text:
+            writeBytes(path, QByteArray("Empresa;Ramo\nMetalúrgica Souza;Metalurgia\n").repeated(40));
+            break;
+        case Damage::OtherShape: {
+            auto opened = store::Database::OpenDatabase(path, password);
+            QVERIFY(opened);
+            QCOMPARE(sqlite3_exec(opened.value()->handle(),
+                                  "DROP TABLE Parametro; CREATE TABLE Parametro (Codigo INTEGER "
+                                  "PRIMARY KEY, Empresa TEXT)",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            break;
+        }
         case Damage::WrongPassword:
             password = QByteArrayLiteral("Vlek2975");
             break;
@@ -138,19 +170,27 @@ private Q_SLOTS:
                                             ? QFile::ReadOwner | QFile::WriteOwner |
                                                   QFile::ReadOther | QFile::WriteOther
                                             : QFileDevice::Permissions());
-            const int result = testing::runUnprivileged([&] {
-                auto opened = store::Database::OpenDatabase(path, password);
-                if (opened)
-                    return 0;
-                return opened.error().description.isEmpty() ? 1 : opened.error().code;
-            });
-            QCOMPARE(result, code);
+            for (const auto open : kOpeners) {
+                const int result = testing::runUnprivileged([&] {
+                    auto opened = open(QFile::encodeName(path), password);
+                    if (opened)
+                        return 0;
+                    return opened.error().description.isEmpty() ? 1 : opened.error().code;
+                });
+                QCOMPARE(result, code);
+            }
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         } else {
-            auto opened = store::Database::OpenDatabase(path, password);
-            QVERIFY(!opened);
-            QCOMPARE(opened.error().code, code);
-            QVERIFY2(!opened.error().description.isEmpty(), "the engine's description is shown");
+            // As a file the program works on, the lock is taken first and let
+            // go of with the refusal.
+            for (const auto open : kOpeners) {
+                auto opened = open(QFile::encodeName(path), password);
+                QVERIFY(!opened);
+                QCOMPARE(opened.error().code, code);
+                QVERIFY2(!opened.error().description.isEmpty(),
+                         "the engine's description is shown");
+                QVERIFY(!store::FileLock::isHeld(QFile::encodeName(path)));
+            }
         }
         QCOMPARE(testing::fileBytes(path), bytes);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),

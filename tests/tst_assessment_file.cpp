@@ -1,0 +1,345 @@
+// Making and copying assessment files: a copy holds all that its source holds,
+// keyed as the source is and never in the clear; the source is only read; a
+// file appears under its name whole or not at all, whatever stops the work
+// (a refusal, a full disk, a kill); and the file a copy works on is held by it
+// alone while it stays open.
+#include "screening/AnswerKeys.h"
+#include "store/AssessmentFile.h"
+#include "store/Database.h"
+#include "store/DatabaseLocation.h"
+#include "store/FileLock.h"
+#include "store/sqlcipher.h"
+#include "support/TestFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+using testing::AssessmentFixture;
+
+// What a file holds, read through the store's own opening.
+struct Contents {
+    QMap<qint64, QVariant> answers;
+    QVariantList company;
+    bool operator==(const Contents &) const = default;
+};
+
+Contents contentsOf(const QString &path)
+{
+    auto opened = store::Database::OpenDatabase(path, testing::testPassword());
+    if (!opened)
+        return {};
+    Contents contents;
+    sqlite3 *db = opened.value()->handle();
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT Chave, Valor FROM Analise ORDER BY Chave", -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        contents.answers.insert(sqlite3_column_int64(stmt, 0),
+                                sqlite3_column_type(stmt, 1) == SQLITE_NULL
+                                    ? QVariant()
+                                    : QVariant(sqlite3_column_int64(stmt, 1)));
+    sqlite3_finalize(stmt);
+    sqlite3_prepare_v2(db, "SELECT Data, nome, Ramo FROM Parametro", -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int i = 0; i < 3; ++i)
+            contents.company << (sqlite3_column_type(stmt, i) == SQLITE_NULL
+                                     ? QVariant()
+                                     : QVariant(QString::fromUtf8(reinterpret_cast<const char *>(
+                                           sqlite3_column_text(stmt, i)))));
+    }
+    sqlite3_finalize(stmt);
+    return contents;
+}
+
+// A fixture with a company and answers of every kind.
+void fillIn(const AssessmentFixture &f)
+{
+    f.exec("UPDATE Parametro SET Data = '13/12/2026', nome = 'Metalúrgica Souza/Filhos', "
+           "Ramo = 'Caldeiraria'");
+    f.setAnswer(1, 1);
+    f.setAnswer(2, 2);
+    f.setAnswer(21, 10);
+    f.setAnswer(27, 5);
+    f.setAnswer(143, 8);
+    f.setAnswer(181, QVariant());
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// A small tmpfs, to fill. Needs the right to mount.
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(const QString &at)
+        : at_(QFile::encodeName(at)),
+          mounted(::mount("tmpfs", at_.constData(), "tmpfs", 0, "size=64k") == 0)
+    {
+    }
+    ~SmallTmpfs()
+    {
+        if (mounted)
+            ::umount2(at_.constData(), MNT_DETACH);
+    }
+    SmallTmpfs(const SmallTmpfs &) = delete;
+    SmallTmpfs &operator=(const SmallTmpfs &) = delete;
+
+private:
+    QByteArray at_;
+
+public:
+    const bool mounted;
+};
+
+// The child of the kill test: copies SOURCE into FOLDER/copy-<i>.quvera for
+// i = 0, 1, ..., saying "copied <i>" after each.
+int runCopyWriter(const QString &source, const QString &folder)
+{
+    auto opened = store::Database::OpenDatabase(source, testing::testPassword());
+    if (!opened)
+        return 1;
+    for (int i = 0;; ++i) {
+        const QString target = QDir(folder).filePath(QStringLiteral("copy-%1.quvera").arg(i));
+        if (!store::copyAssessmentFile(**opened, target, testing::testPassword()))
+            return 2;
+        std::printf("copied %d\n", i);
+        std::fflush(stdout);
+    }
+}
+
+enum class Refusal { OntoItself, OntoItselfByALink, ExistingKept, HeldByAnotherCopy, NoFolder };
+
+} // namespace
+
+class AssessmentFileTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void copyHoldsEverythingKeyedAndLeavesTheSourceAsItWas()
+    {
+        AssessmentFixture f;
+        fillIn(f);
+        const QByteArray before = testing::fileBytes(f.filePath());
+        const QString target = f.folder() + QStringLiteral("/Metalúrgica Souza_Filhos 2027.quvera");
+
+        const store::Status copied =
+            store::copyAssessmentFile(*f.database(), target, testing::testPassword());
+        QVERIFY2(copied, qPrintable(copied ? QString() : copied.error().description));
+
+        QCOMPARE(testing::fileBytes(f.filePath()), before);
+        const Contents copy = contentsOf(target);
+        QCOMPARE(copy.answers.size(), 82);
+        QCOMPARE(copy, contentsOf(f.filePath()));
+        // Nothing in the clear, and nothing without the key.
+        const QByteArray bytes = testing::fileBytes(target);
+        QVERIFY(!bytes.startsWith("SQLite format 3"));
+        QVERIFY(!bytes.contains("Metal"));
+        auto unkeyed = store::Database::OpenDatabase(target, QByteArrayLiteral("outra senha"));
+        QVERIFY(!unkeyed);
+        QCOMPARE(unkeyed.error().code, SQLITE_NOTADB);
+        QCOMPARE(filesIn(f.folder()), QStringList({QStringLiteral("Metalúrgica Souza_Filhos "
+                                                                  "2027.quvera"),
+                                                   QStringLiteral("QuveraData.mdb")}));
+    }
+
+    void copyIsRefusedAndNothingIsWritten_data()
+    {
+        QTest::addColumn<Refusal>("refusal");
+        QTest::newRow("onto the file copied") << Refusal::OntoItself;
+        QTest::newRow("onto the file copied, by a link") << Refusal::OntoItselfByALink;
+        QTest::newRow("onto an existing file, not to be replaced") << Refusal::ExistingKept;
+        QTest::newRow("onto a file another copy has open") << Refusal::HeldByAnotherCopy;
+        QTest::newRow("into a missing folder") << Refusal::NoFolder;
+    }
+
+    void copyIsRefusedAndNothingIsWritten()
+    {
+        QFETCH(Refusal, refusal);
+        AssessmentFixture f;
+        fillIn(f);
+        QString target = f.folder() + QStringLiteral("/alvo.quvera");
+        store::ExistingFile existing = store::ExistingFile::Replace;
+        std::unique_ptr<store::FileLock> otherCopy;
+        switch (refusal) {
+        case Refusal::OntoItself:
+            target = f.filePath();
+            break;
+        case Refusal::OntoItselfByALink:
+            QVERIFY(QFile::link(f.filePath(), target));
+            break;
+        case Refusal::ExistingKept:
+            testing::makeAssessmentFile(target);
+            existing = store::ExistingFile::Keep;
+            break;
+        case Refusal::HeldByAnotherCopy: {
+            testing::makeAssessmentFile(target);
+            auto lock = store::FileLock::acquire(QFile::encodeName(target));
+            QVERIFY(lock);
+            otherCopy = std::move(lock).value();
+            break;
+        }
+        case Refusal::NoFolder:
+            target = f.folder() + QStringLiteral("/falta/alvo.quvera");
+            break;
+        }
+        const QStringList files = filesIn(f.folder());
+        const QByteArray source = testing::fileBytes(f.filePath());
+        const QByteArray targetBytes = testing::fileBytes(target);
+
+        const store::Status copied =
+            store::copyAssessmentFile(*f.database(), target, testing::testPassword(), existing);
+        QVERIFY(!copied);
+        QVERIFY(!copied.error().description.isEmpty());
+        QCOMPARE(copied.error().code == store::kFileInUse,
+                 refusal == Refusal::HeldByAnotherCopy);
+        QCOMPARE(filesIn(f.folder()), files);
+        QCOMPARE(testing::fileBytes(f.filePath()), source);
+        QCOMPARE(testing::fileBytes(target), targetBytes);
+    }
+
+    // A disk that fills up half-way leaves no file under the name and no
+    // temporary file beside it.
+    void fullDiskLeavesNoFile()
+    {
+        AssessmentFixture f;
+        fillIn(f);
+        QTemporaryDir mountPoint;
+        SmallTmpfs tmpfs(mountPoint.path());
+        if (!tmpfs.mounted)
+            QSKIP("no right to mount a tmpfs");
+        // Leave room for the temporary file's first pages only.
+        QFile filler(mountPoint.filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        filler.write(QByteArray(64 * 1024 - 2048, 'x'));
+        filler.close();
+        const QString target = mountPoint.filePath(QStringLiteral("copia.quvera"));
+
+        const store::Status copied =
+            store::copyAssessmentFile(*f.database(), target, testing::testPassword());
+        QVERIFY(!copied);
+        QCOMPARE(filesIn(mountPoint.path()), QStringList{QStringLiteral("filler")});
+
+        const store::Status created = store::createAssessmentFile(
+            target, testing::testPassword(), catalogue::answerKeys());
+        QVERIFY(!created);
+        QCOMPARE(filesIn(mountPoint.path()), QStringList{QStringLiteral("filler")});
+    }
+
+    // A copy killed at any moment: each name holds a whole copy or nothing.
+    void killedCopyLeavesEachNameWholeOrAbsent()
+    {
+        AssessmentFixture f;
+        fillIn(f);
+        const Contents expected = contentsOf(f.filePath());
+        const QByteArray source = testing::fileBytes(f.filePath());
+        QRandomGenerator random(2027);
+        int whole = 0;
+        for (int round = 0; round < 12; ++round) {
+            QTemporaryDir folder;
+            QProcess writer;
+            writer.start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--copy-writer"), f.filePath(), folder.path()});
+            QVERIFY(writer.waitForStarted());
+            QThread::msleep(60u + random.bounded(400u));
+            ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
+            QVERIFY(writer.waitForFinished());
+            const QByteArray said = writer.readAllStandardOutput();
+            for (const QString &name : filesIn(folder.path())) {
+                if (name.startsWith(QLatin1Char('.')))
+                    continue; // a temporary file the kill left; no name of the user's
+                QCOMPARE(contentsOf(folder.filePath(name)), expected);
+                ++whole;
+            }
+            // Every copy said to be done is there.
+            for (const QByteArray &line : said.split('\n')) {
+                if (line.startsWith("copied "))
+                    QVERIFY(QFile::exists(
+                        folder.filePath(QStringLiteral("copy-%1.quvera")
+                                            .arg(QString::fromLatin1(line.mid(7))))));
+            }
+        }
+        QVERIFY2(whole > 0, "no copy was ever finished before the kill");
+        QCOMPARE(testing::fileBytes(f.filePath()), source);
+    }
+
+    void newFileReplacesAnotherOnlyWhenAsked()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Avaliacao-2027-01-05.quvera"));
+        AssessmentFixture old;
+        fillIn(old);
+        QVERIFY(QFile::copy(old.filePath(), path));
+        const QByteArray before = testing::fileBytes(path);
+        const std::vector<int> keys = catalogue::answerKeys();
+
+        QVERIFY(!store::createAssessmentFile(path, testing::testPassword(), keys));
+        QCOMPARE(testing::fileBytes(path), before);
+        {
+            auto otherCopy = store::FileLock::acquire(QFile::encodeName(path));
+            QVERIFY(otherCopy);
+            const store::Status held = store::createAssessmentFile(
+                path, testing::testPassword(), keys, store::ExistingFile::Replace);
+            QVERIFY(!held);
+            QCOMPARE(held.error().code, store::kFileInUse);
+            QCOMPARE(testing::fileBytes(path), before);
+        }
+        QVERIFY(store::createAssessmentFile(path, testing::testPassword(), keys,
+                                            store::ExistingFile::Replace));
+        const Contents fresh = contentsOf(path);
+        QCOMPARE(fresh.answers.size(), 82);
+        for (const QVariant &value : fresh.answers)
+            QCOMPARE(value, QVariant(qint64(0)));
+        QCOMPARE(fresh.company, QVariantList({QVariant(), QVariant(), QVariant()}));
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("Avaliacao-2027-01-05.quvera")});
+    }
+
+    // The file the program works on is held while it is open, refused to
+    // anyone else untouched, and let go of entirely when it is closed.
+    void openAssessmentHoldsTheFileUntilClosed()
+    {
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("a.quvera")));
+        testing::makeAssessmentFile(QFile::decodeName(path));
+        const QByteArray before = testing::fileBytes(QFile::decodeName(path));
+
+        auto first = store::Database::OpenAssessment(path, testing::testPassword());
+        QVERIFY(first);
+        QVERIFY(store::FileLock::isHeld(path));
+        auto second = store::Database::OpenAssessment(path, testing::testPassword());
+        QVERIFY(!second);
+        QCOMPARE(second.error().code, store::kFileInUse);
+        QVERIFY(second.error().description.contains(QFile::decodeName(path)));
+        QCOMPARE(testing::fileBytes(QFile::decodeName(path)), before);
+
+        first.value().reset();
+        QVERIFY(!store::FileLock::isHeld(path));
+        QVERIFY(store::Database::OpenAssessment(path, testing::testPassword()));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && qstrcmp(argv[1], "--copy-writer") == 0) {
+        QCoreApplication app(argc, argv);
+        return runCopyWriter(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    QCoreApplication app(argc, argv);
+    AssessmentFileTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_assessment_file.moc"
