@@ -341,7 +341,11 @@ void frmCadastro::cmdLimpar_Click()
         return;
     }
     answersCursor_ = std::move(opened).value();
-    if (store::Status cleared = store::clearAll(*answersCursor_); !cleared)
+    // Every answer is cleared in one transaction: a failure or a kill half-way
+    // leaves them all as they were, never some cleared and some not.
+    const store::Status cleared =
+        store::writeTogether(*state_.BancoDados, [&] { return store::clearAll(*answersCursor_); });
+    if (!cleared)
         ui::showStoreError(this, cleared.error());
 }
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs a built program into a temporary home, as tools/install.sh does for
 # the user, and checks what lands where: the program and the delivered
-# assessment file in the program folder, the menu entry, icon and description
-# in the user's data folder; an upgrade that keeps the answers and a dated
-# copy, even under a running program; the menu entry starting the installed
-# program; an uninstall that leaves the data.
+# assessment file in the program folder, the menu entry, icon, description and
+# the assessment file's type in the user's data folder; an upgrade that keeps
+# the answers and a dated copy, keyed and whole, even under a running program;
+# an upgrade that stops when no copy can be made; the menu entry starting the
+# installed program, and a .quvera file opening in it; an uninstall that
+# leaves the data.
 # Usage: tests/install_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$1
@@ -13,9 +15,18 @@ build=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/quvera-install-test.XXXXXX")
 started=()
 cleanup() {
-  local pid
+  local pid process program
   for pid in "${started[@]}"; do
     kill "$pid" 2>/dev/null || true
+  done
+  # And any other copy of the installed programs, should a check have failed
+  # before it knew the copy's pid.
+  for process in /proc/[0-9]*; do
+    for program in "$work"/*/quvera/quvera "$work"/*/quvera; do
+      if [ "$process/exe" -ef "$program" ]; then
+        kill "${process#/proc/}" 2>/dev/null || true
+      fi
+    done
   done
   rm -rf -- "$work"
 }
@@ -23,7 +34,13 @@ trap cleanup EXIT
 
 export HOME=$work/home
 export XDG_DATA_HOME="$work/data home"
+# What the desktop's tools read or write of the user's settings stays in the
+# temporary home too.
+export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_STATE_HOME=$HOME/.local/state
 unset QUVERA_HOME
+# A copy started with a file hands it to a copy already running on the same
+# display; programs that other tests run meanwhile are on another one.
+export DISPLAY=:install-test-$$
 mkdir -p -- "$HOME"
 password=${QUVERA_DB_PASSWORD:-Vlek2975&}
 install=$source_dir/tools/install.sh
@@ -32,6 +49,10 @@ id=br.com.quvera.Quvera
 entry=$XDG_DATA_HOME/applications/$id.desktop
 metainfo=$XDG_DATA_HOME/metainfo/$id.metainfo.xml
 icon=$XDG_DATA_HOME/icons/hicolor/scalable/apps/quvera.svg
+file_type=application/x-quvera-assessment
+mime_xml=$XDG_DATA_HOME/mime/packages/$id.xml
+file_icon=$XDG_DATA_HOME/icons/hicolor/scalable/mimetypes/application-x-quvera-assessment.svg
+tool=$build/tools/quvera-make-assessment-file
 
 fail() {
   echo "FAIL: $*" >&2
@@ -45,6 +66,16 @@ query() {
 
 dated_copies() {
   find "$1" -maxdepth 1 -name 'QuveraData-*.mdb' -printf '%f\n' | sort
+}
+
+# Every name in FOLDER, hidden ones too, on one line.
+listing() {
+  find "$1" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort | tr '\n' ' '
+}
+
+# The type the desktop gives FILE.
+content_type() {
+  gio info -a standard::content-type -- "$1" | sed -n 's/^ *standard::content-type: //p'
 }
 
 # The pid of a running process whose executable is PROGRAM, once it has its
@@ -65,10 +96,52 @@ started_from() {
   done
 }
 
+# The pid of a running PROGRAM whose one argument is ARG; empty when none
+# comes within a generous bound.
+started_with() {
+  local program=$1 arg=$2 attempt process argv
+  for attempt in $(seq 100); do
+    for process in /proc/[0-9]*; do
+      [ "$process/exe" -ef "$program" ] || continue
+      mapfile -d '' argv 2>/dev/null <"$process/cmdline" || continue
+      if [ "${#argv[@]}" -eq 2 ] && [ "${argv[1]}" = "$arg" ]; then
+        echo "${process#/proc/}"
+        return
+      fi
+    done
+    sleep 0.1
+  done
+}
+
+# Ends a program that the test started and waits until it is gone, so that
+# the next one started from its folder does not find it still running.
+stop() {
+  local pid=$1 attempt=0
+  kill "$pid" 2>/dev/null || true
+  # A process that has ended but is not yet reaped has no executable.
+  while [ -e "/proc/$pid/exe" ]; do
+    attempt=$((attempt + 1))
+    [ "$attempt" -le 100 ] || fail "the program $pid did not end"
+    sleep 0.1
+  done
+}
+
 validate_desktop_files() {
   desktop-file-validate "$entry" || fail "the menu entry does not validate"
   appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" ||
     { cat "$work/appstream.log" >&2; fail "the description does not validate"; }
+  xmllint --noout "$mime_xml" || fail "the file type is not well-formed XML"
+  # The database's own tool names every fault it finds in a type; it runs on a
+  # database of its own here, so as not to stand in for the install's run.
+  local check=$work/mime-check
+  rm -rf -- "$check"
+  mkdir -p -- "$check/mime/packages"
+  cp -- "$mime_xml" "$check/mime/packages/"
+  if ! XDG_DATA_HOME=$check update-mime-database "$check/mime" >"$work/mime.log" 2>&1 ||
+    [ -s "$work/mime.log" ]; then
+    cat "$work/mime.log" >&2
+    fail "the file type does not validate"
+  fi
 }
 
 # --- A first install: everything lands where it should.
@@ -80,12 +153,22 @@ cmp -s -- "$build/quvera" "$folder/quvera" || fail "the installed program is not
   fail "no delivered assessment file in $folder"
 [ "$(query "$folder/QuveraData.mdb" 'SELECT count(*) FROM Analise WHERE Valor <> 0;')" = 0 ] ||
   fail "the delivered assessment file holds answers"
-[ "$(ls -A -- "$folder" | tr '\n' ' ')" = "QuveraData.mdb quvera " ] ||
-  fail "the program folder holds more than the program and its file: $(ls -A -- "$folder")"
+[ "$(listing "$folder")" = "QuveraData.mdb quvera " ] ||
+  fail "the program folder holds more than the program and its file: $(listing "$folder")"
 cmp -s -- "$source_dir/resources/icon.svg" "$icon" || fail "no icon at $icon"
 [ -f "$metainfo" ] || fail "no description at $metainfo"
-grep -Fqx "Exec=\"$folder/quvera\"" "$entry" || fail "the menu entry does not start $folder/quvera"
+grep -Fqx "Exec=\"$folder/quvera\" %f" "$entry" || fail "the menu entry does not start $folder/quvera"
+grep -Fqx "MimeType=$file_type;" "$entry" || fail "the menu entry does not open $file_type"
+cmp -s -- "$source_dir/desktop/$id.mime.xml" "$mime_xml" || fail "no file type at $mime_xml"
+cmp -s -- "$source_dir/resources/assessment-file.svg" "$file_icon" || fail "no file type icon at $file_icon"
 validate_desktop_files
+
+# --- The desktop knows an assessment file by its name.
+document="$work/Documentos da empresa/Avaliação \$HOME & 'cópia'.quvera"
+mkdir -p -- "$(dirname "$document")"
+cp -- "$folder/QuveraData.mdb" "$document"
+[ "$(content_type "$document")" = "$file_type" ] ||
+  fail "the desktop does not take $document for an assessment: '$(content_type "$document")'"
 
 # --- An upgrade under a running program keeps the answers and a dated copy.
 query "$folder/QuveraData.mdb" 'UPDATE Analise SET Valor = 1 WHERE Chave = 1;
@@ -104,8 +187,18 @@ cmp -s -- "$build/quvera" "$folder/quvera" || fail "the upgrade did not replace 
 copies=$(dated_copies "$folder")
 [[ $copies =~ ^QuveraData-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}\.mdb$ ]] ||
   fail "no single dated copy beside the assessment file: '$copies'"
-cmp -s -- "$folder/QuveraData.mdb" "$folder/$copies" || fail "the dated copy is not the assessment file"
-kill "$running"
+[ "$(listing "$folder")" = "$copies QuveraData.mdb quvera " ] ||
+  fail "the upgrade left more than a dated copy: $(listing "$folder")"
+# Unreadable without the key, keyed as the assessment file is, holding what
+# it holds.
+if sqlcipher "$folder/$copies" 'SELECT count(*) FROM Analise;' >/dev/null 2>&1; then
+  fail "the dated copy opens without the key"
+fi
+[ "$(query "$folder/$copies" 'SELECT count(*) FROM Analise;' 2>/dev/null)" -gt 0 ] 2>/dev/null ||
+  fail "the dated copy does not open with the key"
+[ "$(query "$folder/$copies" .dump)" = "$(query "$folder/QuveraData.mdb" .dump)" ] ||
+  fail "the dated copy does not hold what the assessment file holds"
+stop "$running"
 
 # --- An install of the same program changes nothing in the program folder.
 cp -p -- "$folder/QuveraData.mdb" "$work/before.mdb"
@@ -125,6 +218,43 @@ kept=$(dated_copies "$folder")
   fail "the newest dated copy went: $kept"
 grep -q 'QuveraData-2020-01-0[12]' <<<"$kept" && fail "the oldest dated copies stayed: $kept"
 
+# --- No dated copy, no upgrade: the old program stays, the assessment file is
+# as it was, and nothing is left beside it.
+broken=$work/broken
+QUVERA_HOME=$broken "$install" "$build" >"$work/install.log"
+for planted in "not an assessment file" "a wrong password"; do
+  install_password=$password
+  cp -p -- "$work/before.mdb" "$broken/QuveraData.mdb"
+  case $planted in
+    "not an assessment file") printf 'not an assessment file\n' >"$broken/QuveraData.mdb" ;;
+    "a wrong password") install_password=not-$password ;;
+  esac
+  printf 'an older build' >>"$broken/quvera"
+  cp -p -- "$broken/quvera" "$work/older"
+  cp -p -- "$broken/QuveraData.mdb" "$work/data-before"
+  if QUVERA_HOME=$broken QUVERA_DB_PASSWORD=$install_password "$install" "$build" \
+    >"$work/install.log" 2>"$work/install.err"; then
+    fail "the upgrade went on without a dated copy ($planted)"
+  fi
+  grep -Fq "the program was not replaced" "$work/install.err" ||
+    fail "the stopped upgrade did not say why ($planted): $(cat "$work/install.err")"
+  cmp -s -- "$work/older" "$broken/quvera" || fail "the program was replaced without a dated copy ($planted)"
+  cmp -s -- "$work/data-before" "$broken/QuveraData.mdb" ||
+    fail "the stopped upgrade touched the assessment file ($planted)"
+  [ "$(listing "$broken")" = "QuveraData.mdb quvera " ] ||
+    fail "the stopped upgrade left files behind ($planted): $(listing "$broken")"
+done
+# A copy cut short (here by a limit on the size of a file, as by a full disk)
+# fails and leaves nothing under its name nor beside it.
+status=0
+(trap '' XFSZ && ulimit -f 1 && exec "$tool" --copy "$work/before.mdb" "$broken/cut.mdb") \
+  2>"$work/tool.err" || status=$?
+if [ "$status" != 1 ] || ! grep -Fq "cannot copy" "$work/tool.err"; then
+  fail "a copy cut short did not fail as such (status $status): $(cat "$work/tool.err")"
+fi
+[ "$(listing "$broken")" = "QuveraData.mdb quvera " ] ||
+  fail "a copy cut short left files behind: $(listing "$broken")"
+
 # --- Elsewhere, under an awkward name: the menu entry starts that program.
 other="$work/Programas \$HOME \"aspas\" \\ & \`x\`/quvera"
 QUVERA_HOME=$other "$install" "$build" >"$work/install.log"
@@ -135,18 +265,35 @@ gio launch "$entry" >"$work/gio.log" 2>&1 ||
 launched=$(started_from "$other/quvera" "$other/QuveraData.mdb")
 [ -n "$launched" ] || fail "the menu entry did not start $other/quvera with its assessment file"
 started+=("$launched")
-kill "$launched"
+stop "$launched"
+# An assessment file opened from the file manager starts the program with it.
+gio open "$document" >"$work/gio.log" 2>&1 ||
+  { cat "$work/gio.log" >&2; fail "$document does not open"; }
+opened=$(started_with "$other/quvera" "$document")
+[ -n "$opened" ] || fail "opening $document did not start $other/quvera with it"
+started+=("$opened")
+stop "$opened"
 
 # --- Uninstall: the program and its menu entry go, the data stays.
 "$uninstall" >"$work/uninstall.log"
 [ ! -e "$folder/quvera" ] || fail "uninstall left the program"
-[ -f "$entry" ] || fail "uninstall removed the menu entry of the program installed elsewhere"
+for kept_file in "$entry" "$mime_xml" "$file_icon"; do
+  [ -f "$kept_file" ] || fail "uninstall removed $kept_file of the program installed elsewhere"
+done
 QUVERA_HOME=$other "$uninstall" >"$work/uninstall.log"
-for gone in "$other/quvera" "$entry" "$metainfo" "$icon"; do
+for gone in "$other/quvera" "$entry" "$metainfo" "$icon" "$mime_xml" "$file_icon"; do
   [ ! -e "$gone" ] || fail "uninstall left $gone"
 done
+[ "$(content_type "$document")" != "$file_type" ] || fail "the file type outlived the uninstall"
 [ "$(query "$folder/QuveraData.mdb" 'SELECT Valor FROM Analise WHERE Chave = 21;')" = 10 ] ||
   fail "uninstall touched the assessment file"
 [ "$(dated_copies "$folder")" = "$kept" ] || fail "uninstall touched the dated copies"
 grep -Fq "$other/QuveraData.mdb" "$work/uninstall.log" || fail "uninstall did not say where the data is"
+
+# --- A menu entry written by an earlier install, without a file to open, is
+# this folder's too.
+QUVERA_HOME=$other "$install" "$build" >"$work/install.log"
+sed -i 's/^\(Exec=.*\) %f$/\1/' "$entry"
+QUVERA_HOME=$other "$uninstall" >"$work/uninstall.log"
+[ ! -e "$entry" ] || fail "uninstall did not know the menu entry of an earlier install"
 echo "install test passed"

@@ -9,8 +9,13 @@
 // write made in one transaction is there whole or not at all. Completed writes
 // are all there.
 //
-// Bounded by rounds and by time: QUVERA_CRASH_ROUNDS (400) and
-// QUVERA_CRASH_SECONDS (30) change the bounds for a longer run.
+// "Limpar dados" is also killed at chosen moments inside it, from the first
+// row changed to the journal deleted: every answer holds its value from before
+// or every answer holds 0.
+//
+// Bounded by rounds and by time: QUVERA_CRASH_ROUNDS (400) random kills, and
+// QUVERA_CRASH_SECONDS (30) for the whole test; both change the bounds for a
+// longer run.
 #include "screening/AnswerKeys.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
@@ -45,6 +50,7 @@ struct WriterLog {
     bool ready = false;
     QList<Write> completed;
     std::optional<Write> interrupted; // announced, no "end" seen
+    QByteArray killedAt;              // the kill point the writer reached in it
     QByteArray unexpected;            // a line that fits nowhere
 };
 
@@ -82,6 +88,8 @@ WriterLog readLog(const QByteArray &output)
             log.interrupted.reset();
         } else if (auto write = parseBegin(line); write && !log.interrupted) {
             log.interrupted = std::move(write);
+        } else if (line.startsWith("at ") && log.interrupted && log.killedAt.isEmpty()) {
+            log.killedAt = line.mid(3);
         } else {
             log.unexpected = line;
             return log;
@@ -130,7 +138,7 @@ std::optional<StoredFile> readStoredFile(const QString &path, QString *why)
 // The writes the program stores in one transaction: never cut between rows.
 bool storedTogether(const QByteArray &what)
 {
-    return what == "reset" || what == "restore" || what == "fill";
+    return what == "reset" || what == "restore" || what == "fill" || what == "clear";
 }
 
 // Every row outside the interrupted write as expected; every row of it old or
@@ -195,6 +203,20 @@ QString compareRows(const QMap<qint64, QVariant> &stored, const QMap<qint64, qin
     return {};
 }
 
+// Nothing in the folder but the file and, when the kill came before its
+// journal was complete, that journal, which the engine ignores. Returns what is
+// there otherwise, or an empty string.
+QString unexpectedFiles(const QString &folder)
+{
+    const QString file = QString::fromLatin1(store::kDatabaseFileName);
+    const QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                     QDir::System | QDir::NoDotAndDotDot);
+    if (files == QStringList{file} ||
+        files == QStringList({file, file + QStringLiteral("-journal")}))
+        return {};
+    return files.join(QLatin1Char(' '));
+}
+
 int setting(const char *name, int fallback)
 {
     bool ok = false;
@@ -207,7 +229,86 @@ int setting(const char *name, int fallback)
 class CrashTest : public QObject {
     Q_OBJECT
 
+    // QUVERA_CRASH_SECONDS bounds the whole test, the kills inside the
+    // clearing included.
+    QElapsedTimer clock_;
+
 private Q_SLOTS:
+    void initTestCase() { clock_.start(); }
+
+    // The moments of "Limpar dados", in the order they come: until the journal
+    // is deleted the clearing has not happened, after it every answer is 0.
+    void killedClearingLeavesEveryAnswerOldOrZero_data()
+    {
+        QTest::addColumn<QByteArray>("point");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("first row changed") << QByteArray("row:1") << false;
+        QTest::newRow("half the rows changed") << QByteArray("row:41") << false;
+        QTest::newRow("last row changed") << QByteArray("row:82") << false;
+        QTest::newRow("commit begins") << QByteArray("commit:1") << false;
+        QTest::newRow("journal synced") << QByteArray("journal-sync:1") << false;
+        QTest::newRow("journal header synced") << QByteArray("journal-sync:2") << false;
+        QTest::newRow("first page in the file") << QByteArray("file-write:1") << false;
+        QTest::newRow("every page in the file") << QByteArray("file-write:2") << false;
+        QTest::newRow("file synced") << QByteArray("file-sync:1") << false;
+        QTest::newRow("journal deleted") << QByteArray("journal-delete:1") << true;
+    }
+
+    void killedClearingLeavesEveryAnswerOldOrZero()
+    {
+        QFETCH(QByteArray, point);
+        QFETCH(bool, cleared);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = store::databasePath(dir.path());
+        testing::makeAssessmentFile(path);
+        QMap<qint64, qint64> zeros;
+        for (int key : catalogue::answerKeys())
+            zeros.insert(key, 0);
+
+        // The writer kills itself at the point; it never stops by itself.
+        QProcess writer;
+        writer.start(QStringLiteral(QUVERA_CRASH_WRITER),
+                     {path, QStringLiteral("20190620"), QString::fromLatin1(point)});
+        QVERIFY(writer.waitForStarted());
+        QVERIFY(writer.waitForFinished(60000));
+        QVERIFY2(writer.exitStatus() == QProcess::CrashExit,
+                 qPrintable(QStringLiteral("the writer stopped by itself: %1")
+                                .arg(QString::fromLocal8Bit(writer.readAllStandardError()))));
+
+        const WriterLog log = readLog(writer.readAllStandardOutput());
+        QVERIFY2(log.unexpected.isEmpty(), log.unexpected.constData());
+        QVERIFY(log.ready);
+        QVERIFY(log.interrupted);
+        QCOMPARE(log.interrupted->what, QByteArray("clear"));
+        QCOMPARE(log.interrupted->rows.size(), zeros.size());
+        QCOMPARE(log.killedAt, point);
+        QMap<qint64, qint64> before = zeros;
+        for (const Write &write : log.completed) {
+            for (const auto &[key, value] : write.rows)
+                before[key] = value;
+        }
+        QVERIFY2(!before.values().contains(0), "an answer held 0 before the clearing");
+
+        QString why;
+        const std::optional<StoredFile> stored = readStoredFile(path, &why);
+        QVERIFY2(stored, qPrintable(QStringLiteral("the file does not open: %1").arg(why)));
+        QCOMPARE(stored->integrity, QStringLiteral("ok"));
+        const QString difference = compareRows(stored->answers, before, log.interrupted);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const qint64 wanted = cleared ? 0 : it.value();
+            const qint64 actual = stored->answers.value(it.key()).toLongLong();
+            QVERIFY2(actual == wanted, qPrintable(QStringLiteral("key %1 holds %2, not %3")
+                                                      .arg(it.key())
+                                                      .arg(actual)
+                                                      .arg(wanted)));
+        }
+        const QString files = unexpectedFiles(dir.path());
+        QVERIFY2(files.isEmpty(), qPrintable(files));
+    }
+
     void killedWritesLeaveEveryRowOldOrNew()
     {
         const int maxRounds = setting("QUVERA_CRASH_ROUNDS", 400);
@@ -227,7 +328,8 @@ private Q_SLOTS:
         int rounds = 0;
         int betweenWrites = 0;
         QMap<QByteArray, int> inside;
-        while (rounds < maxRounds && clock.elapsed() < maxMilliseconds) {
+        // At least one round, however long the kills inside the clearing took.
+        while (rounds < maxRounds && (rounds == 0 || clock_.elapsed() < maxMilliseconds)) {
             ++rounds;
             QProcess writer;
             writer.start(QStringLiteral(QUVERA_CRASH_WRITER),
@@ -276,15 +378,8 @@ private Q_SLOTS:
                                .arg(log.interrupted ? QString::fromLatin1(log.interrupted->what)
                                                     : QStringLiteral("no write"))
                                .arg(difference)));
-            // Nothing but the file and, when the kill came before its journal
-            // was complete, that journal, which the engine ignores.
-            const QString file = QString::fromLatin1(store::kDatabaseFileName);
-            const QStringList files = QDir(dir.path())
-                                          .entryList(QDir::AllEntries | QDir::Hidden |
-                                                     QDir::System | QDir::NoDotAndDotDot);
-            QVERIFY2(files == QStringList{file} ||
-                         files == QStringList({file, file + QStringLiteral("-journal")}),
-                     qPrintable(files.join(QLatin1Char(' '))));
+            const QString files = unexpectedFiles(dir.path());
+            QVERIFY2(files.isEmpty(), qPrintable(files));
 
             if (log.interrupted) {
                 ++inside[log.interrupted->what];

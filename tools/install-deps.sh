@@ -18,8 +18,9 @@ packages=(
   xvfb xauth x11-utils imagemagick
   # benchmarks, fuzzing, memory checks
   libbenchmark-dev hyperfine time clang libclang-rt-14-dev valgrind
-  # checking the menu entry and the description, and launching from the entry
-  desktop-file-utils appstream libglib2.0-bin
+  # checking the menu entry, the description and the file type, and launching
+  # from the entry and from a file
+  desktop-file-utils appstream libglib2.0-bin shared-mime-info libxml2-utils
 )
 
 missing=()

@@ -8,7 +8,12 @@
 # QuveraData.mdb. The assessment file is never replaced: the delivered one is
 # placed only when none is there. A changed program is written beside the old
 # one and renamed over it, so a running copy keeps working; before that, a
-# dated copy of the assessment file is kept beside it (the last five).
+# dated copy of the assessment file is kept beside it (the last five). When
+# that copy cannot be made, the install stops and the old program stays.
+#
+# In the user's data folder go the menu entry, its icon, the description, and
+# the assessment file's type (*.quvera) with its icon, so that the file
+# manager opens such a file with the program.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/program-folder.sh"
@@ -31,20 +36,31 @@ case "$program" in
   *%*) echo "install: menus built on GLib do not show an entry whose program path holds a '%'" >&2 ;;
 esac
 
+# The tool that writes the delivered file and copies assessment files, built
+# with the program.
+assessment_tool=$build/tools/quvera-make-assessment-file
+
 # Keeps a copy of the assessment file named after the moment, then only the
-# newest few. A running program may store a row while the copy is made: the
-# copy is made again until it matches the file.
+# newest few. The copy is made by the program's own store, through the engine,
+# so a row that a running program stores meanwhile cannot tear it; it is keyed
+# like the file and proven to open before the tool lets it appear. It is made
+# in the staging folder, so that whatever a failure or a kill leaves goes with
+# that folder, and then linked under the dated name, which it never replaces.
+# Without a copy, the install stops: the user's answers come before an
+# upgrade.
 keep_dated_copy() {
-  local copy=$folder/QuveraData-$(date +%Y-%m-%d-%H%M%S).mdb attempt
-  if [ ! -e "$copy" ]; then
-    for attempt in 1 2 3; do
-      cp -p -- "$data" "$staging/copy.mdb"
-      if cmp -s -- "$data" "$staging/copy.mdb"; then
-        break
-      fi
-    done
-    quvera_place_copy "$staging/copy.mdb" "$copy"
-    echo "Copy of the assessment file: $copy"
+  local name
+  name=QuveraData-$(date +%Y-%m-%d-%H%M%S).mdb
+  if [ ! -e "$folder/$name" ]; then
+    if ! "$assessment_tool" --copy "$data" "$staging/$name" ||
+      ! ln -- "$staging/$name" "$folder/$name"; then
+      echo "install: no copy of the assessment file could be kept, so the program was not replaced." >&2
+      echo "install: the assessment file is as it was: $data" >&2
+      exit 1
+    fi
+    # The new name survives a power cut.
+    sync -- "$folder" || true
+    echo "Copy of the assessment file: $folder/$name"
   fi
   local copies
   shopt -s nullglob
@@ -76,12 +92,19 @@ if ! cmp -s -- "$staging/quvera" "$program"; then
   echo "Program: $program"
 fi
 
-# The menu entry, its icon and the description that software centres read.
+# The menu entry, its icon, the description that software centres read, and
+# the assessment file's type with its icon.
 applications=$data_home/applications
 icons=$data_home/icons/hicolor
 metainfo=$data_home/metainfo
-mkdir -p -- "$applications" "$icons/scalable/apps" "$metainfo"
+mime=$data_home/mime
+mkdir -p -- "$applications" "$icons/scalable/apps" "$icons/scalable/mimetypes" "$metainfo" \
+  "$mime/packages"
 install -m 644 -- "$source_dir/resources/icon.svg" "$icons/scalable/apps/quvera.svg"
+install -m 644 -- "$source_dir/resources/assessment-file.svg" \
+  "$icons/scalable/mimetypes/$quvera_file_icon.svg"
+install -m 644 -- "$source_dir/desktop/$quvera_desktop_id.mime.xml" \
+  "$mime/packages/$quvera_desktop_id.xml"
 install -m 644 -- "$source_dir/desktop/$quvera_desktop_id.metainfo.xml" \
   "$metainfo/$quvera_desktop_id.metainfo.xml"
 entry=$(<"$source_dir/desktop/$quvera_desktop_id.desktop.in")
@@ -93,6 +116,10 @@ mv -fT -- "$entry_file" "$applications/$quvera_desktop_id.desktop"
 entry_file=
 
 # Not every desktop has these tools, nor needs them.
+if command -v update-mime-database >/dev/null; then
+  update-mime-database "$mime" ||
+    echo "install: the file types were not refreshed; .quvera files may open with the program later" >&2
+fi
 if command -v update-desktop-database >/dev/null; then
   update-desktop-database -q "$applications" ||
     echo "install: the menu's cache was not refreshed; the menu may show the entry later" >&2

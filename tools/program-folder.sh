@@ -5,6 +5,9 @@
 shopt -u patsub_replacement 2>/dev/null || true
 
 readonly quvera_desktop_id=br.com.quvera.Quvera
+# The icon of the assessment file's type (application/x-quvera-assessment),
+# named as the desktop looks for it.
+readonly quvera_file_icon=application-x-quvera-assessment
 
 # The user's data folder by the XDG base directory rules: an unset, empty or
 # relative XDG_DATA_HOME means ~/.local/share.

@@ -1,8 +1,9 @@
 // The writing side of the crash test: opens an assessment file and stores
 // answers through the program's own walks, one write after another, until it is
 // killed. Resets are written as the screening form writes them: a run in one
-// transaction, and the resets of an opening together in one more around them.
-// Usage: quvera_crash_writer FILE START
+// transaction, and the resets of an opening together in one more around them;
+// "Limpar dados" as the company form writes it, every row in one transaction.
+// Usage: quvera_crash_writer FILE START [KILLPOINT]
 //
 // Once the file is open it gives every run scores other than 0, in one
 // transaction, so that the resets find something to reset, and prints "ready".
@@ -11,18 +12,33 @@
 // listing the rows the write stores, in the order it stores them, and "end"
 // when the write has returned. Each line goes out in one write(2) of less than
 // PIPE_BUF bytes, so a kill leaves every line in the pipe whole or not at all.
+//
+// With a KILLPOINT (<moment>:<n>) it makes no random writes: after "ready" it
+// stores screening codes other than 0, so that every answer holds a value other
+// than 0, then clears every answer and kills itself with SIGKILL at the n-th
+// moment of that kind inside the clearing, after printing "at KILLPOINT":
+//   row             a row of Analise changed (the engine's update hook)
+//   commit          the commit about to begin (the engine's commit hook)
+//   journal-sync    the journal synced to disk
+//   file-write      a page written into the file
+//   file-sync       the file synced to disk
+//   journal-delete  the journal deleted
+// The last four are seen through a layer over the engine's file system that
+// passes every call on unchanged.
 #include "screening/AnswerKeys.h"
 #include "screening/HazardCatalogue.h"
 #include "store/AnswerWalks.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
 #include "store/TableCursor.h"
+#include "store/sqlcipher.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <signal.h>
@@ -50,6 +66,184 @@ void say(std::string line)
 }
 
 using Values = std::vector<std::optional<qint16>>;
+
+// The moment of the clearing at which the writer kills itself.
+enum class Moment { Row, Commit, JournalSync, FileWrite, FileSync, JournalDelete };
+
+struct KillPoint {
+    std::string text; // as given, printed on arrival
+    Moment moment;
+    int count; // the n-th moment of its kind
+    bool armed = false;
+    int seen = 0;
+};
+
+std::optional<KillPoint> killPoint;
+
+std::optional<KillPoint> parseKillPoint(const char *text)
+{
+    static const std::pair<const char *, Moment> kMoments[] = {
+        {"row", Moment::Row},
+        {"commit", Moment::Commit},
+        {"journal-sync", Moment::JournalSync},
+        {"file-write", Moment::FileWrite},
+        {"file-sync", Moment::FileSync},
+        {"journal-delete", Moment::JournalDelete},
+    };
+    const char *colon = std::strchr(text, ':');
+    if (colon == nullptr)
+        return std::nullopt;
+    const std::string name(text, colon);
+    char *end = nullptr;
+    const long count = std::strtol(colon + 1, &end, 10);
+    if (*end != '\0' || count < 1 || count > 100000)
+        return std::nullopt;
+    for (const auto &[known, moment] : kMoments) {
+        if (name == known)
+            return KillPoint{text, moment, static_cast<int>(count)};
+    }
+    return std::nullopt;
+}
+
+// Called at every moment of the given kind; kills the process at the chosen
+// one while the clearing runs.
+void reached(Moment moment)
+{
+    if (!killPoint || !killPoint->armed || killPoint->moment != moment ||
+        ++killPoint->seen != killPoint->count)
+        return;
+    say("at " + killPoint->text);
+    ::kill(::getpid(), SIGKILL);
+    std::_Exit(6); // not reached
+}
+
+// The layer over the engine's default file system: every call goes to the
+// file system below; the moments of the main file and its journal are told to
+// reached() once the call has succeeded.
+sqlite3_vfs *baseVfs = nullptr;
+sqlite3_vfs watchingVfs;
+sqlite3_io_methods watchingMethods;
+
+struct WatchedFile {
+    sqlite3_file base;
+    sqlite3_file *real; // the file below, in the same allocation, after this
+    bool isMain;
+    bool isJournal;
+};
+
+sqlite3_file *below(sqlite3_file *file)
+{
+    return reinterpret_cast<WatchedFile *>(file)->real;
+}
+
+int watchedOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
+{
+    auto *watched = reinterpret_cast<WatchedFile *>(file);
+    watched->real = reinterpret_cast<sqlite3_file *>(watched + 1);
+    watched->isMain = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    watched->isJournal = (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0;
+    const int rc = baseVfs->xOpen(baseVfs, name, watched->real, flags, outFlags);
+    watched->base.pMethods = watched->real->pMethods != nullptr ? &watchingMethods : nullptr;
+    return rc;
+}
+
+int watchedDelete(sqlite3_vfs *, const char *name, int syncDir)
+{
+    const int rc = baseVfs->xDelete(baseVfs, name, syncDir);
+    const size_t length = std::strlen(name);
+    if (rc == SQLITE_OK && length > 8 && std::strcmp(name + length - 8, "-journal") == 0)
+        reached(Moment::JournalDelete);
+    return rc;
+}
+
+void installWatchingVfs()
+{
+    baseVfs = sqlite3_vfs_find(nullptr);
+    if (baseVfs == nullptr) {
+        std::fprintf(stderr, "no file system to watch\n");
+        std::exit(1);
+    }
+    watchingVfs = *baseVfs;
+    watchingVfs.pNext = nullptr;
+    watchingVfs.zName = "quvera-crash-watch";
+    watchingVfs.szOsFile = static_cast<int>(sizeof(WatchedFile)) + baseVfs->szOsFile;
+    watchingVfs.xOpen = watchedOpen;
+    watchingVfs.xDelete = watchedDelete;
+
+    // Version 1: no shared memory and no memory mapping, which the rollback
+    // journal the store uses does not need.
+    watchingMethods = sqlite3_io_methods{};
+    watchingMethods.iVersion = 1;
+    watchingMethods.xClose = [](sqlite3_file *f) {
+        return below(f)->pMethods->xClose(below(f));
+    };
+    watchingMethods.xRead = [](sqlite3_file *f, void *data, int amount, sqlite3_int64 offset) {
+        return below(f)->pMethods->xRead(below(f), data, amount, offset);
+    };
+    watchingMethods.xWrite = [](sqlite3_file *f, const void *data, int amount,
+                                sqlite3_int64 offset) {
+        const int rc = below(f)->pMethods->xWrite(below(f), data, amount, offset);
+        if (rc == SQLITE_OK && reinterpret_cast<WatchedFile *>(f)->isMain)
+            reached(Moment::FileWrite);
+        return rc;
+    };
+    watchingMethods.xTruncate = [](sqlite3_file *f, sqlite3_int64 size) {
+        return below(f)->pMethods->xTruncate(below(f), size);
+    };
+    watchingMethods.xSync = [](sqlite3_file *f, int flags) {
+        const int rc = below(f)->pMethods->xSync(below(f), flags);
+        const auto *watched = reinterpret_cast<WatchedFile *>(f);
+        if (rc == SQLITE_OK && watched->isMain)
+            reached(Moment::FileSync);
+        else if (rc == SQLITE_OK && watched->isJournal)
+            reached(Moment::JournalSync);
+        return rc;
+    };
+    watchingMethods.xFileSize = [](sqlite3_file *f, sqlite3_int64 *size) {
+        return below(f)->pMethods->xFileSize(below(f), size);
+    };
+    watchingMethods.xLock = [](sqlite3_file *f, int lock) {
+        return below(f)->pMethods->xLock(below(f), lock);
+    };
+    watchingMethods.xUnlock = [](sqlite3_file *f, int lock) {
+        return below(f)->pMethods->xUnlock(below(f), lock);
+    };
+    watchingMethods.xCheckReservedLock = [](sqlite3_file *f, int *reserved) {
+        return below(f)->pMethods->xCheckReservedLock(below(f), reserved);
+    };
+    watchingMethods.xFileControl = [](sqlite3_file *f, int op, void *arg) {
+        return below(f)->pMethods->xFileControl(below(f), op, arg);
+    };
+    watchingMethods.xSectorSize = [](sqlite3_file *f) {
+        return below(f)->pMethods->xSectorSize(below(f));
+    };
+    watchingMethods.xDeviceCharacteristics = [](sqlite3_file *f) {
+        return below(f)->pMethods->xDeviceCharacteristics(below(f));
+    };
+    if (sqlite3_vfs_register(&watchingVfs, 1) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot install the watching file system\n");
+        std::exit(1);
+    }
+}
+
+// The rows and the commit, seen through the engine's hooks on the connection.
+void watchConnection(sqlite3 *db)
+{
+    sqlite3_update_hook(
+        db,
+        [](void *, int operation, const char *, const char *table, sqlite3_int64) {
+            if (operation == SQLITE_UPDATE && std::strcmp(table, "Analise") == 0)
+                reached(Moment::Row);
+        },
+        nullptr);
+    sqlite3_commit_hook(
+        db,
+        [](void *) {
+            reached(Moment::Commit);
+            return 0; // the commit goes on
+        },
+        nullptr);
+}
 
 class Writer {
 public:
@@ -100,6 +294,24 @@ public:
             saveScreening();
         else
             clearEverything();
+    }
+
+    // Screening codes other than 0 (in one transaction: one durable commit
+    // rather than fifteen), then every answer cleared with the kill point
+    // armed: the writer dies inside the clearing.
+    void clearUntilKilled()
+    {
+        const Values codes(catalogue::kScreeningKeyCount, qint16{1});
+        say(announce("first", 1, codes));
+        if (store::Status s = store::writeTogether(
+                database_, [&] { return store::writeFirstRows(cursor_, codes); });
+            !s)
+            fail("writeFirstRows", s.error());
+        say("end");
+        killPoint->armed = true;
+        clearEverything();
+        std::fprintf(stderr, "the clearing ended before %s\n", killPoint->text.c_str());
+        std::exit(5);
     }
 
 private:
@@ -220,7 +432,10 @@ private:
         for (int key : catalogue::answerKeys())
             line += ' ' + std::to_string(key) + "=0";
         say(line);
-        if (store::Status s = store::clearAll(cursor_); !s)
+        // As "Limpar dados" stores it: every row in one transaction.
+        if (store::Status s =
+                store::writeTogether(database_, [&] { return store::clearAll(cursor_); });
+            !s)
             fail("clearAll", s.error());
         say("end");
     }
@@ -234,9 +449,17 @@ private:
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: quvera_crash_writer FILE START\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: quvera_crash_writer FILE START [KILLPOINT]\n");
         return 2;
+    }
+    if (argc == 4) {
+        killPoint = parseKillPoint(argv[3]);
+        if (!killPoint) {
+            std::fprintf(stderr, "not a kill point: %s\n", argv[3]);
+            return 2;
+        }
+        installWatchingVfs();
     }
     auto opened =
         store::Database::OpenDatabase(QString::fromLocal8Bit(argv[1]), store::databasePassword());
@@ -247,6 +470,8 @@ int main(int argc, char *argv[])
         fail("OpenRecordset", cursor.error());
     if (store::Status s = (*cursor)->SetIndex(u"PrimaryKey"); !s)
         fail("SetIndex", s.error());
+    if (killPoint)
+        watchConnection(opened.value()->handle());
 
     // Ends with the test that started it, should the test die first.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -257,6 +482,8 @@ int main(int argc, char *argv[])
                   static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
     writer.fillRuns();
     say("ready");
+    if (killPoint)
+        writer.clearUntilKilled();
     for (int i = 0; i < 100000; ++i)
         writer.writeOne();
     return 0;

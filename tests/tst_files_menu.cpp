@@ -1,0 +1,490 @@
+// The menu "Arquivo": every assessment a file of its own, made, copied,
+// opened and found again in the recent list, driven through the main window
+// and its dialogs as a user would.
+#include "app/FileMenu.h"
+#include "app/Menu.h"
+#include "app/Program.h"
+#include "app/ProgramState.h"
+#include "app/RecentFiles.h"
+#include "store/AssessmentFile.h"
+#include "store/Database.h"
+#include "store/DatabaseLocation.h"
+#include "store/FileLock.h"
+#include "store/sqlcipher.h"
+#include "support/EnvironmentSetting.h"
+#include "support/ModalDriver.h"
+#include "support/TestFiles.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace {
+
+using testing::EnvironmentSetting;
+
+// Answers every modal window in turn, as a user would: a file dialog with the
+// next path of `choices` (an empty one cancels), a message box with OK, any
+// other window is closed. Records what each showed.
+class ModalAnswers {
+public:
+    struct Seen {
+        QString name;
+        QString title;
+        QString text;          // a message box's text
+        QString proposed;      // the path a file dialog proposed
+        QStringList filters;   // a file dialog's filters
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+    };
+
+    explicit ModalAnswers(QStringList choices = {}) : choices_(std::move(choices))
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { poll(); });
+        timer_.start();
+    }
+
+    QList<Seen> seen;
+
+    QStringList names() const
+    {
+        QStringList list;
+        for (const Seen &s : seen)
+            list << s.name;
+        return list;
+    }
+
+private:
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        // A window gone is forgotten: a new one may take its address.
+        handled_.removeIf([](const QPointer<QWidget> &window) { return window.isNull(); });
+        if (modal == nullptr || !modal->isVisible() || handled_.contains(modal))
+            return;
+        handled_.append(modal);
+        Seen s;
+        s.name = modal->objectName();
+        s.title = modal->windowTitle();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            s.text = box->text();
+            s.icon = box->icon();
+            seen << s;
+            // A question (replace the file?) is answered yes.
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                testing::clickOk(box);
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            s.proposed = dialog->selectedFiles().value(0);
+            s.filters = dialog->nameFilters();
+            seen << s;
+            const QString choice = choices_.isEmpty() ? QString() : choices_.takeFirst();
+            // Answered once this poll has returned: accepting may open a
+            // question (replace the file?) that the next poll answers.
+            if (!choice.isEmpty())
+                dialog->selectFile(choice);
+            QTimer::singleShot(0, dialog, [dialog, choice] {
+                if (choice.isEmpty())
+                    dialog->reject();
+                else
+                    static_cast<QDialog *>(dialog)->accept(); // as the Save button does
+            });
+        } else {
+            seen << s;
+            modal->close();
+        }
+    }
+
+    QStringList choices_;
+    QTimer timer_;
+    QList<QPointer<QWidget>> handled_;
+};
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void trigger(app::Menu &menu, const char *action)
+{
+    QAction *found = menu.findChild<QAction *>(QString::fromLatin1(action));
+    QVERIFY2(found, action);
+    found->trigger();
+}
+
+QStringList recentPaths()
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quvera"),
+                       QStringLiteral("quvera"));
+    QStringList paths;
+    for (const app::RecentFile &entry : app::RecentFiles(settings).entries())
+        paths << entry.path;
+    return paths;
+}
+
+// Whether this process has a descriptor of the file at `path`.
+bool holdsDescriptorOf(const QString &path)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System)) {
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == real)
+            return true;
+    }
+    return false;
+}
+
+// A program folder with its delivered file, a home of its own (documents and
+// settings), and the main window started on it.
+struct Session {
+    QTemporaryDir home;
+    QTemporaryDir program;
+    EnvironmentSetting homeSetting{"HOME", QFile::encodeName(home.path())};
+    EnvironmentSetting configSetting{"XDG_CONFIG_HOME",
+                                     QFile::encodeName(home.path() + QStringLiteral("/.config"))};
+    app::ProgramState state{program.path()};
+    std::unique_ptr<app::Menu> menu;
+
+    Session()
+    {
+        // The settings' file is found once per process: start from an empty
+        // list instead.
+        settings()->clear();
+        testing::makeAssessmentFile(programFile());
+        menu = std::make_unique<app::Menu>(state);
+        if (!menu->Form_Load() || !state.BancoDados)
+            qFatal("the session did not start");
+    }
+    QString programFile() const { return store::databasePath(program.path()); }
+    static std::unique_ptr<QSettings> settings()
+    {
+        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                           QStringLiteral("quvera"), QStringLiteral("quvera"));
+    }
+    QString documents() const { return home.path() + QStringLiteral("/Documents/Quvera"); }
+    QString openFile() const { return QFile::decodeName(state.openFileBytes()); }
+
+    void setCompany(const QString &name) const
+    {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(state.BancoDados->handle(), "UPDATE Parametro SET nome = ?1", -1,
+                           &stmt, nullptr);
+        const QByteArray utf8 = name.toUtf8();
+        sqlite3_bind_text(stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+    }
+    void setAnswer(int key, int value) const
+    {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(state.BancoDados->handle(),
+                           "UPDATE Analise SET Valor = ?2 WHERE Chave = ?1", -1, &stmt, nullptr);
+        sqlite3_bind_int(stmt, 1, key);
+        sqlite3_bind_int(stmt, 2, value);
+        sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+    }
+};
+
+// Every Analise value of the file at `path`, -1 for Null; empty when it does
+// not open.
+QList<int> answersOf(const QString &path)
+{
+    auto opened = store::Database::OpenDatabase(path, testing::testPassword());
+    QList<int> values;
+    if (!opened)
+        return values;
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(opened.value()->handle(), "SELECT Valor FROM Analise ORDER BY Chave", -1,
+                       &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        values << (sqlite3_column_type(stmt, 0) == SQLITE_NULL ? -1 : sqlite3_column_int(stmt, 0));
+    sqlite3_finalize(stmt);
+    return values;
+}
+
+// The open dialog itself refuses a missing file; the recent list reaches one.
+enum class Bad { WrongPassword, Pdf, Empty, Text, OtherShape, HeldByAnotherCopy };
+
+} // namespace
+
+class FilesMenuTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { app::usePortugueseLocale(); }
+
+    void novaMakesAFileAndOpensTheCompanyFormOnIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("proposed") << QString();
+        QTest::newRow("accents and spaces")
+            << QStringLiteral("Metalúrgica Souza & Filhos — 2027.quvera");
+        QTest::newRow("200 characters") << QString(200, QLatin1Char('x'));
+    }
+
+    void novaMakesAFileAndOpensTheCompanyFormOnIt()
+    {
+        QFETCH(QString, name);
+        Session s;
+        s.setAnswer(21, 10);
+        const QString proposed = s.documents() + QStringLiteral("/Avaliacao-") + today() +
+                                 QStringLiteral(".quvera");
+        QString target = name.isEmpty() ? proposed : s.documents() + QLatin1Char('/') + name;
+        ModalAnswers answers({target});
+        trigger(*s.menu, "mnuNova");
+        if (!target.endsWith(QStringLiteral(".quvera")))
+            target += QStringLiteral(".quvera"); // the dialog's default suffix
+
+        QCOMPARE(answers.names(), QStringList({QStringLiteral("NewAssessmentDialog"),
+                                               QStringLiteral("frmCadastro")}));
+        QCOMPARE(answers.seen.first().title, QStringLiteral("Nova avaliação"));
+        QCOMPARE(answers.seen.first().proposed, proposed);
+        QCOMPARE(s.openFile(), target);
+        QCOMPARE(s.menu->windowTitle(),
+                 QStringLiteral("Software Quvera - ") + QFileInfo(target).fileName());
+        QCOMPARE(answersOf(target), QList<int>(82, 0));
+        // The program folder's file was let go of, with its answers kept.
+        QVERIFY(!store::FileLock::isHeld(QFile::encodeName(s.programFile())));
+        QVERIFY(!holdsDescriptorOf(s.programFile()));
+        QCOMPARE(answersOf(s.programFile()).at(15), 10);
+        QCOMPARE(recentPaths().value(0), target);
+        QCOMPARE(QDir(s.documents()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(target).fileName()});
+    }
+
+    void copiaProposesTheCompanyAndOpensTheCopy_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("proposedName");
+        QTest::newRow("company") << QStringLiteral("Metalúrgica Souza/Filhos")
+                                 << QStringLiteral("Metalúrgica Souza_Filhos-%1.quvera");
+        QTest::newRow("no company") << QString() << QStringLiteral("Avaliacao-%1.quvera");
+    }
+
+    void copiaProposesTheCompanyAndOpensTheCopy()
+    {
+        QFETCH(QString, company);
+        QFETCH(QString, proposedName);
+        Session s;
+        s.setCompany(company);
+        s.setAnswer(1, 1);
+        s.setAnswer(21, 8);
+        const QList<int> answers = answersOf(s.programFile());
+        const QString target = s.program.filePath(QStringLiteral("Copia 2027.quvera"));
+        ModalAnswers seen({target});
+        trigger(*s.menu, "mnuCopia");
+
+        QCOMPARE(seen.names(), QStringList{QStringLiteral("CopyAssessmentDialog")});
+        QCOMPARE(seen.seen.first().proposed, s.program.filePath(proposedName.arg(today())));
+        QCOMPARE(s.openFile(), target);
+        QCOMPARE(answersOf(target), answers);
+        QCOMPARE(s.menu->windowTitle(), QStringLiteral("Software Quvera - Copia 2027.quvera"));
+        QVERIFY(!store::FileLock::isHeld(QFile::encodeName(s.programFile())));
+        QCOMPARE(recentPaths(), QStringList({target, s.programFile()}));
+
+        // Next year's answers go to the copy; this year's file stays as it was.
+        const QByteArray thisYear = testing::fileBytes(s.programFile());
+        s.setAnswer(21, 3);
+        QCOMPARE(testing::fileBytes(s.programFile()), thisYear);
+        QCOMPARE(answersOf(target).at(15), 3);
+    }
+
+    void copiaOntoTheOpenFileIsRefused()
+    {
+        Session s;
+        const QByteArray before = testing::fileBytes(s.programFile());
+        const store::Database *open = s.state.BancoDados.get();
+        ModalAnswers seen({s.programFile()});
+        trigger(*s.menu, "mnuCopia");
+        // The dialog asks whether to replace the file; yes is refused.
+        QCOMPARE(seen.names().size(), 3);
+        QCOMPARE(seen.seen.at(2).icon, QMessageBox::Warning);
+        QCOMPARE(seen.seen.at(2).title, QStringLiteral("Salvar cópia como"));
+        QCOMPARE(s.state.BancoDados.get(), open);
+        QCOMPARE(testing::fileBytes(s.programFile()), before);
+        QCOMPARE(QDir(s.program.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("QuveraData.mdb")});
+    }
+
+    void abrirRefusesABadFileAndKeepsTheOpenOne_data()
+    {
+        QTest::addColumn<Bad>("bad");
+        QTest::newRow("another password") << Bad::WrongPassword;
+        QTest::newRow("a PDF") << Bad::Pdf;
+        QTest::newRow("an empty file") << Bad::Empty;
+        QTest::newRow("a text file") << Bad::Text;
+        QTest::newRow("a database of another shape") << Bad::OtherShape;
+        QTest::newRow("a file another copy has open") << Bad::HeldByAnotherCopy;
+    }
+
+    void abrirRefusesABadFileAndKeepsTheOpenOne()
+    {
+        QFETCH(Bad, bad);
+        Session s;
+        QTemporaryDir elsewhere;
+        const QString path = elsewhere.filePath(QStringLiteral("Cliente.quvera"));
+        std::unique_ptr<store::FileLock> otherCopy;
+        auto write = [&](const QByteArray &bytes) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        switch (bad) {
+        case Bad::WrongPassword: {
+            const int keys[] = {1, 2, 3};
+            QVERIFY(store::createAssessmentFile(path, QByteArrayLiteral("outra"), keys));
+            break;
+        }
+        case Bad::Pdf:
+            write(QByteArray("%PDF-1.4\n").leftJustified(2048, '%') + "\n%%EOF\n");
+            break;
+        case Bad::Empty:
+            write({});
+            break;
+        case Bad::Text:
+            write(QByteArray("Empresa: Metalúrgica Souza\n").repeated(100));
+            break;
+        case Bad::OtherShape: {
+            const int keys[] = {1, 2, 3};
+            QVERIFY(store::createAssessmentFile(path, testing::testPassword(), keys));
+            auto opened = store::Database::OpenDatabase(path, testing::testPassword());
+            QVERIFY(opened);
+            QCOMPARE(sqlite3_exec(opened.value()->handle(), "ALTER TABLE Analise RENAME TO A",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            break;
+        }
+        case Bad::HeldByAnotherCopy: {
+            testing::makeAssessmentFile(path);
+            auto lock = store::FileLock::acquire(QFile::encodeName(path));
+            QVERIFY(lock);
+            otherCopy = std::move(lock).value();
+            break;
+        }
+        }
+        const QByteArray before = testing::fileBytes(path);
+        const QStringList files = QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden);
+        const store::Database *open = s.state.BancoDados.get();
+        const QString title = s.menu->windowTitle();
+
+        ModalAnswers seen({path});
+        trigger(*s.menu, "mnuAbrir");
+
+        QCOMPARE(seen.names().size(), 2);
+        QCOMPARE(seen.seen.first().name, QStringLiteral("OpenAssessmentDialog"));
+        QCOMPARE(seen.seen.first().filters,
+                 QStringList({QStringLiteral("Avaliações (*.quvera *.mdb)"),
+                              QStringLiteral("Todos os arquivos (*)")}));
+        const ModalAnswers::Seen &box = seen.seen.at(1);
+        if (bad == Bad::HeldByAnotherCopy) {
+            QCOMPARE(box.title, QStringLiteral("Arquivo em uso"));
+            QCOMPARE(box.icon, QMessageBox::Warning);
+            QVERIFY(box.text.contains(path));
+            QVERIFY(box.text.contains(QStringLiteral("aberto em outra janela")));
+        } else {
+            QCOMPARE(box.title, QStringLiteral("Erro"));
+            QCOMPARE(box.icon, QMessageBox::Critical);
+            QCOMPARE(box.text.split(QStringLiteral("\r\n")).size(), 4);
+            QVERIFY(box.text.startsWith(QStringLiteral("Ocorreu um erro na Abertura de Arquivos.")));
+        }
+        QCOMPARE(testing::fileBytes(path), before);
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), files);
+        QCOMPARE(s.state.BancoDados.get(), open);
+        QCOMPARE(s.menu->windowTitle(), title);
+        QVERIFY(!recentPaths().contains(path));
+    }
+
+    void recentListKeepsTheLastTenNewestFirst()
+    {
+        Session s;
+        QTemporaryDir clients;
+        QStringList paths;
+        for (int i = 0; i < 12; ++i) {
+            paths << clients.filePath(QStringLiteral("cliente-%1.quvera").arg(i));
+            testing::makeAssessmentFile(paths.last());
+            QVERIFY(s.menu->fileMenu()->openAssessment(paths.last()));
+            if (i == 3)
+                s.setCompany(QStringLiteral("Metalúrgica Souza/Filhos & Cia"));
+            s.menu->fileMenu()->noteOpenFile();
+        }
+        QStringList newestFirst(paths.rbegin(), paths.rbegin() + 10);
+        QCOMPARE(recentPaths(), newestFirst);
+
+        auto *recentes = s.menu->findChild<QMenu *>(QStringLiteral("mnuRecentes"));
+        QVERIFY(recentes);
+        Q_EMIT recentes->aboutToShow();
+        QList<QAction *> entries = recentes->actions();
+        QCOMPARE(entries.size(), 10);
+        QCOMPARE(entries.at(8)->text(),
+                 QStringLiteral("Metalúrgica Souza/Filhos && Cia — cliente-3.quvera"));
+        QCOMPARE(entries.at(0)->text(), QStringLiteral("cliente-11.quvera"));
+
+        // Choosing an entry opens its file and puts it at the top.
+        entries.at(8)->trigger();
+        QTRY_COMPARE(s.openFile(), paths.at(3));
+        QCOMPARE(recentPaths().first(), paths.at(3));
+        QCOMPARE(s.menu->windowTitle(), QStringLiteral("Software Quvera - cliente-3.quvera"));
+
+        // A listed file that no longer opens is refused and dropped.
+        QVERIFY(QFile::remove(paths.at(5)));
+        Q_EMIT recentes->aboutToShow();
+        ModalAnswers seen;
+        for (QAction *entry : recentes->actions()) {
+            if (entry->data().toString() == paths.at(5))
+                entry->trigger();
+        }
+        QTRY_COMPARE(seen.names().size(), 1);
+        QCOMPARE(seen.seen.first().title, QStringLiteral("Erro"));
+        QCOMPARE(s.openFile(), paths.at(3));
+        QVERIFY(!recentPaths().contains(paths.at(5)));
+
+        // The settings hold paths and names only.
+        QFile settings(Session::settings()->fileName());
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        const QByteArray stored = settings.readAll();
+        QVERIFY(!stored.contains(testing::testPassword()));
+        for (const QByteArray &line : stored.split('\n')) {
+            if (line.contains('='))
+                QVERIFY2(QRegularExpression(QStringLiteral("^\\d+\\\\(path|company)=|^size="))
+                             .match(QString::fromUtf8(line))
+                             .hasMatch(),
+                         line.constData());
+        }
+    }
+
+    // The program folder's file is named by the title alone.
+    void titleNamesAnyFileButTheProgramFoldersOwn()
+    {
+        Session s;
+        QCOMPARE(s.menu->windowTitle(), QStringLiteral("Software Quvera"));
+        QTemporaryDir clients;
+        const QString other = clients.filePath(QStringLiteral("Padaria Pão Quente.quvera"));
+        testing::makeAssessmentFile(other);
+        QVERIFY(s.menu->fileMenu()->openAssessment(other));
+        QCOMPARE(s.menu->windowTitle(), QStringLiteral("Software Quvera - Padaria Pão Quente.quvera"));
+        QVERIFY(s.menu->fileMenu()->openAssessment(s.programFile()));
+        QCOMPARE(s.menu->windowTitle(), QStringLiteral("Software Quvera"));
+        QVERIFY(!holdsDescriptorOf(other));
+    }
+};
+
+QTEST_MAIN(FilesMenuTest)
+
+#include "tst_files_menu.moc"
