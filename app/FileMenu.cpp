@@ -11,6 +11,7 @@
 #include "store/DatabaseLocation.h"
 #include "store/FileLock.h"
 #include "ui/MessageBox.h"
+#include "ui/ProgramSettings.h"
 
 #include <QAction>
 #include <QDate>
@@ -58,9 +59,7 @@ QString assessmentsFolder()
 }
 
 FileMenu::FileMenu(ProgramState &state, QMainWindow *window)
-    : QObject(window), state_(state), window_(window),
-      settings_(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quvera"),
-                QStringLiteral("quvera"))
+    : QObject(window), state_(state), window_(window), settings_(ui::programSettings())
 {
     buildMenu();
 }
@@ -104,7 +103,7 @@ void FileMenu::buildMenu()
 void FileMenu::fillRecentMenu()
 {
     mnuRecentes_->clear();
-    const QList<RecentFile> entries = RecentFiles(settings_).entries();
+    const QList<RecentFile> entries = RecentFiles(*settings_).entries();
     if (entries.isEmpty()) {
         QAction *none = mnuRecentes_->addAction(QStringLiteral("Nenhuma avaliação recente"));
         none->setObjectName(QStringLiteral("mnuRecenteNenhuma"));
@@ -237,7 +236,7 @@ void FileMenu::mnuCopia_Click()
 void FileMenu::openRecent(const QString &path)
 {
     if (!openAssessment(path) && !store::FileLock::isHeld(nativePath(path)))
-        RecentFiles(settings_).remove(path);
+        RecentFiles(*settings_).remove(path);
 }
 
 bool FileMenu::openAssessment(const QString &path)
@@ -275,7 +274,7 @@ void FileMenu::noteOpenFile()
 {
     updateTitle();
     if (state_.BancoDados)
-        RecentFiles(settings_).add(openFilePath(), companyOfOpenFile());
+        RecentFiles(*settings_).add(openFilePath(), companyOfOpenFile());
 }
 
 void FileMenu::updateTitle()

@@ -69,7 +69,7 @@ private:
 
     ProgramState &state_;
     QMainWindow *window_;
-    QSettings settings_;
+    std::unique_ptr<QSettings> settings_;
     QMenu *mnuArquivo_ = nullptr;
     QMenu *mnuRecentes_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
+#include "store/DurableFile.h"
 #include "store/FileLock.h"
 #include "store/Keying.h"
 #include "store/Statement.h"
@@ -28,76 +29,15 @@ Error systemError(int code)
     return Error{SQLITE_CANTOPEN, QString::fromLocal8Bit(std::strerror(code))};
 }
 
-// A temporary file beside the target, removed with its journal unless it was
-// put in place.
-class TemporaryFile {
-public:
-    TemporaryFile() = default;
-    ~TemporaryFile()
-    {
-        if (!path_.isEmpty()) {
-            ::unlink(path_.constData());
-            ::unlink((path_ + "-journal").constData());
-        }
-    }
-    TemporaryFile(const TemporaryFile &) = delete;
-    TemporaryFile &operator=(const TemporaryFile &) = delete;
-
-    Status create(const QString &targetFolder, const char *prefix)
-    {
-        QTemporaryFile file(targetFolder + QLatin1Char('/') + QLatin1StringView(prefix) +
-                            QStringLiteral("XXXXXX"));
-        file.setAutoRemove(false);
-        if (!file.open())
-            return Error{SQLITE_CANTOPEN, file.errorString()};
-        path_ = QFile::encodeName(file.fileName());
-        return {};
-    }
-    const QByteArray &path() const { return path_; }
-    void release() { path_.clear(); }
-
-private:
-    QByteArray path_;
-};
-
-Status syncPath(const QByteArray &path, int flags)
+// Another copy writing into a file that a rename has taken the name from
+// would write into a file nobody can find again.
+Status placeUnlessHeld(TemporaryFile &temporary, const QString &targetPath, ExistingFile existing)
 {
-    const int descriptor = ::open(path.constData(), flags | O_CLOEXEC);
-    if (descriptor < 0)
-        return systemError(errno);
-    int synced = 0;
-    do {
-        synced = ::fsync(descriptor);
-    } while (synced != 0 && errno == EINTR);
-    const int error = errno;
-    ::close(descriptor);
-    if (synced != 0)
-        return Error{SQLITE_IOERR, QString::fromLocal8Bit(std::strerror(error))};
-    return {};
-}
-
-// Flushes the finished temporary file, puts it under the target's name and
-// flushes the folder, so that the name survives a power cut.
-Status placeFile(TemporaryFile &temporary, const QString &targetPath, ExistingFile existing)
-{
-    if (Status synced = syncPath(temporary.path(), O_RDONLY); !synced)
-        return synced;
-    const QByteArray target = QFile::encodeName(targetPath);
-    if (existing == ExistingFile::Replace) {
-        // Replacing a file that another copy has open would leave that copy
-        // writing into a file nobody can find again.
-        if (FileLock::isHeld(target))
-            return fileInUseError(targetPath);
-        if (::rename(temporary.path().constData(), target.constData()) != 0)
-            return systemError(errno);
-    } else {
-        // link() fails rather than replace a file that appeared meanwhile.
-        if (::link(temporary.path().constData(), target.constData()) != 0)
-            return systemError(errno);
-        ::unlink(temporary.path().constData());
-    }
-    temporary.release();
-    return syncPath(folderOf(target), O_RDONLY | O_DIRECTORY);
+    if (existing == ExistingFile::Keep)
+        return placeFile(temporary, targetPath, Placing::NewName);
+    if (FileLock::isHeld(QFile::encodeName(targetPath)))
+        return fileInUseError(targetPath);
+    return placeFile(temporary, targetPath, Placing::Replace);
 }
 
 Status checkTarget(const QFileInfo &target, ExistingFile existing)
@@ -200,7 +140,7 @@ Status createAssessmentFile(const QString &path, const QByteArray &password,
         return created;
     if (Status written = writeNewFile(temporary.path(), password, answerKeys); !written)
         return written;
-    return placeFile(temporary, target.absoluteFilePath(), existing);
+    return placeUnlessHeld(temporary, target.absoluteFilePath(), existing);
 }
 
 Status copyAssessmentFile(Database &source, const QString &target, const QByteArray &password,
@@ -219,7 +159,7 @@ Status copyAssessmentFile(Database &source, const QString &target, const QByteAr
         return exported;
     if (Status proven = proveCopy(temporary.path(), password); !proven)
         return proven;
-    return placeFile(temporary, info.absoluteFilePath(), existing);
+    return placeUnlessHeld(temporary, info.absoluteFilePath(), existing);
 }
 
 bool sameFile(const QByteArray &first, const QByteArray &second)

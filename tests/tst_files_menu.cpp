@@ -14,6 +14,7 @@
 #include "support/EnvironmentSetting.h"
 #include "support/ModalDriver.h"
 #include "support/TestFiles.h"
+#include "ui/ProgramSettings.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -130,10 +131,8 @@ void trigger(app::Menu &menu, const char *action)
 
 QStringList recentPaths()
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quvera"),
-                       QStringLiteral("quvera"));
     QStringList paths;
-    for (const app::RecentFile &entry : app::RecentFiles(settings).entries())
+    for (const app::RecentFile &entry : app::RecentFiles(*ui::programSettings()).entries())
         paths << entry.path;
     return paths;
 }
@@ -172,11 +171,7 @@ struct Session {
             qFatal("the session did not start");
     }
     QString programFile() const { return store::databasePath(program.path()); }
-    static std::unique_ptr<QSettings> settings()
-    {
-        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                           QStringLiteral("quvera"), QStringLiteral("quvera"));
-    }
+    static std::unique_ptr<QSettings> settings() { return ui::programSettings(); }
     QString documents() const { return home.path() + QStringLiteral("/Documents/Quvera"); }
     QString openFile() const { return QFile::decodeName(state.openFileBytes()); }
 

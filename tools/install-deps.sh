@@ -21,6 +21,10 @@ packages=(
   # checking the menu entry, the description and the file type, and launching
   # from the entry and from a file
   desktop-file-utils appstream libglib2.0-bin shared-mime-info libxml2-utils
+  # signing the report: certificate files and tokens (p11-kit's proxy reaches
+  # every configured token); a software token, NSS's tools for pdfsig and the
+  # OpenSSL command line for the tests
+  libp11-dev p11-kit p11-kit-modules softhsm2 opensc libnss3-tools openssl
 )
 
 missing=()

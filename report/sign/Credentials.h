@@ -1,0 +1,45 @@
+#pragma once
+
+#include "report/sign/SigningIdentity.h"
+#include "store/Result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace report::sign {
+
+// Reads an A1 certificate file (PKCS#12), made by OpenSSL 3 (AES) or by older
+// tools (RC2, 3DES). `password` is wiped before this returns, whatever the
+// outcome. Refusals: kWrongPassword, kNotACertificateFile.
+store::Result<std::unique_ptr<SigningIdentity>> loadPkcs12(const QString &path,
+                                                           QByteArray &password);
+
+// A signing certificate found on a token.
+struct TokenCertificate {
+    QString token; // the token's label
+    QString label; // the certificate's label on the token
+    QByteArray id; // the certificate's (and its key's) PKCS#11 id
+    CertificateInfo info;
+};
+
+// The tokens and smart cards the system has configured, reached through
+// p11-kit's proxy module (or `module` when given).
+class Tokens {
+public:
+    static store::Result<std::unique_ptr<Tokens>> open(const QString &module = {});
+    virtual ~Tokens() = default;
+
+    // The signing certificates on the tokens present, read without a PIN.
+    virtual QList<TokenCertificate> certificates() = 0;
+
+    // Logs in to the certificate's token with `pin` (wiped before this
+    // returns) and gives its key for signing. Refusals: kWrongPin,
+    // kNoCertificate, kTokenGone.
+    virtual store::Result<std::unique_ptr<SigningIdentity>> login(
+        const TokenCertificate &certificate, QByteArray &pin) = 0;
+};
+
+} // namespace report::sign
