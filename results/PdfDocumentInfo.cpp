@@ -36,8 +36,9 @@ QByteArray alternative(const char *element, const QString &text)
            xmlText(text) + "</rdf:li></rdf:Alt></" + element + ">\n";
 }
 
-// XML takes no control characters and no half of a surrogate pair: each
-// becomes a blank, in the Info dictionary as in the XMP, so that both agree.
+// XML takes no control characters, no half of a surrogate pair and neither
+// U+FFFE nor U+FFFF: each becomes a blank, in the Info dictionary as in the
+// XMP, so that both agree.
 QString plainText(const QString &text)
 {
     QString plain = text;
@@ -45,7 +46,8 @@ QString plainText(const QString &text)
         const QChar c = plain.at(i);
         if (c.isHighSurrogate() && i + 1 < plain.size() && plain.at(i + 1).isLowSurrogate())
             ++i;
-        else if (c.isSurrogate() || c.category() == QChar::Other_Control)
+        else if (c.isSurrogate() || c.category() == QChar::Other_Control ||
+                 c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
             plain[i] = QLatin1Char(' ');
     }
     return plain;

@@ -104,7 +104,15 @@ ReportPreview::ReportPreview(const QString &printerName, ReportContent content,
     printButton->setFocus();
 }
 
-ReportPreview::~ReportPreview() = default;
+ReportPreview::~ReportPreview()
+{
+    // The page widgets draw on the printers: they go first, before the
+    // members that own the printers, instead of last with the other children.
+    for (QPrintPreviewWidget *&page : pages_) {
+        delete page;
+        page = nullptr;
+    }
+}
 
 void ReportPreview::zoomIn()
 {

@@ -248,12 +248,14 @@ private Q_SLOTS:
         const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
         QVERIFY(saveReport(pdf, QStringLiteral("A\x01"
                                                "B") +
-                                    QChar(0xDC00) + QStringLiteral("C")));
+                                    QChar(0xDC00) + QStringLiteral("C") + QChar(0xFFFE) +
+                                    QStringLiteral("D") + QChar(0xFFFF) + QStringLiteral("E")));
         const QString info = testing::runTool(QStringLiteral("pdfinfo"), {pdf});
-        QCOMPARE(testing::pdfInfoField(info, QStringLiteral("Subject")), QStringLiteral("A B C"));
+        QCOMPARE(testing::pdfInfoField(info, QStringLiteral("Subject")),
+                 QStringLiteral("A B C D E"));
         const QString xmp =
             testing::runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), pdf});
-        QVERIFY2(xmp.contains(QStringLiteral("x-default\">A B C</rdf:li>")), qPrintable(xmp));
+        QVERIFY2(xmp.contains(QStringLiteral("x-default\">A B C D E</rdf:li>")), qPrintable(xmp));
     }
 
     // Each failure is told and leaves the folder as it was: no file of the
@@ -342,6 +344,9 @@ private Q_SLOTS:
         QFETCH(QString, company);
         QFETCH(QString, name);
         QCOMPARE(results::proposedReportFileName(company, QDate(2024, 3, 5)), name);
+        // The signed report's name says so before the extension.
+        QCOMPARE(results::proposedSignedReportFileName(company, QDate(2024, 3, 5)),
+                 name.chopped(4) + QStringLiteral("-assinado.pdf"));
     }
 };
 
