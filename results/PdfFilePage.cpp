@@ -1,13 +1,13 @@
 #include "results/PdfFilePage.h"
 
 #include "results/PrinterPage.h"
+#include "store/DurableFile.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace results {
 
@@ -21,7 +21,8 @@ store::Error saveError(const QString &filePath, const QString &reason)
 
 } // namespace
 
-std::unique_ptr<PdfFilePage> PdfFilePage::create(const QString &filePath, const QString &subject)
+std::unique_ptr<PdfFilePage> PdfFilePage::create(const QString &filePath, const QString &subject,
+                                                  Finishing finishing)
 {
     PdfDocumentInfo info;
     info.title = reportDocumentName();
@@ -41,13 +42,15 @@ std::unique_ptr<PdfFilePage> PdfFilePage::create(const QString &filePath, const 
     writer->setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     return std::unique_ptr<PdfFilePage>(
-        new PdfFilePage(filePath, std::move(info), std::move(writer), document));
+        new PdfFilePage(filePath, std::move(info), std::move(writer), document,
+                        std::move(finishing)));
 }
 
 PdfFilePage::PdfFilePage(const QString &filePath, PdfDocumentInfo info,
-                         std::unique_ptr<QPagedPaintDevice> writer, QBuffer *document)
+                         std::unique_ptr<QPagedPaintDevice> writer, QBuffer *document,
+                         Finishing finishing)
     : PaintedPage(std::move(writer)), filePath_(filePath), info_(std::move(info)),
-      document_(document)
+      finishing_(std::move(finishing)), document_(document)
 {
 }
 
@@ -60,16 +63,15 @@ store::Status PdfFilePage::EndDoc()
     if (pdf.isEmpty())
         return saveError(filePath_, QStringLiteral("o documento não pôde ser gerado."));
 
-    QSaveFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly))
-        return saveError(filePath_, file.errorString());
-    if (file.write(pdf) != pdf.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return saveError(filePath_, reason);
+    QByteArray finished = pdf;
+    if (finishing_) {
+        store::Result<QByteArray> done = finishing_(pdf);
+        if (!done)
+            return done.error();
+        finished = std::move(done).value();
     }
-    if (!file.commit())
-        return saveError(filePath_, file.errorString());
+    if (store::Status written = store::writeFileDurably(filePath_, finished); !written)
+        return saveError(filePath_, written.error().description);
     return {};
 }
 

@@ -120,6 +120,12 @@ store::Status PrintReport(ReportPage &page, const ReportContent &content)
     page.Print(QStringLiteral("Ref. NRs - Normas Regulamentadoras da Portaria 3214/78 do M.T.E. "
                               "(Ministério do Trabalho e Emprego)"),
                true);
+    // In the free space under the references, in their font.
+    if (!content.signatureLine.isEmpty()) {
+        page.SetCurrentX(1500);
+        page.SetCurrentY(11100);
+        page.Print(content.signatureLine, true);
+    }
 
     // Page 2, portrait: the legal tables the summaries refer to.
     page.NewPage();

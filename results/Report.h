@@ -24,6 +24,9 @@ struct ReportContent {
     QDate date;
     int insalubridadeGrade = 0;
     int periculosidadeGrade = 0;
+    // Printed under the references of page 1 when not empty: who signed the
+    // file, for a report saved with a digital signature.
+    QString signatureLine;
 };
 
 // Draws the two pages (landscape grades page, portrait legal-tables page) and

@@ -50,4 +50,11 @@ QString proposedReportFileName(const QString &companyName, const QDate &date)
     return QStringLiteral("Relatorio-%1-%2.pdf").arg(company, day);
 }
 
+QString proposedSignedReportFileName(const QString &companyName, const QDate &date)
+{
+    QString name = proposedReportFileName(companyName, date);
+    name.chop(4); // ".pdf"
+    return name + QStringLiteral("-assinado.pdf");
+}
+
 } // namespace results

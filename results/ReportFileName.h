@@ -11,6 +11,9 @@ namespace results {
 // "_"; blanks around the name are dropped and a very long name is cut.
 QString proposedReportFileName(const QString &companyName, const QDate &date);
 
+// The same for the signed report: "Relatorio-<company>-<date>-assinado.pdf".
+QString proposedSignedReportFileName(const QString &companyName, const QDate &date);
+
 // A company's name as part of a file name, by the same rule; empty when
 // nothing of it can stand in one.
 QString fileNamePart(const QString &companyName);

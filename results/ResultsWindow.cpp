@@ -1,5 +1,6 @@
 #include "results/ResultsWindow.h"
 
+#include "report/sign/PdfSignature.h"
 #include "results/GradeTables.h"
 #include "results/Grading.h"
 #include "results/PdfFilePage.h"
@@ -7,6 +8,7 @@
 #include "results/ReportFileName.h"
 #include "results/ReportPage.h"
 #include "results/ReportPreview.h"
+#include "results/SignDialog.h"
 #include "screening/HazardCatalogue.h"
 #include "store/AnswerWalks.h"
 #include "store/CompanyRecord.h"
@@ -14,6 +16,7 @@
 #include "store/TableCursor.h"
 #include "ui/Colours.h"
 #include "ui/MessageBox.h"
+#include "ui/ProgramSettings.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -31,7 +34,8 @@ namespace results {
 namespace {
 
 constexpr int kClientWidth = 14760;
-constexpr int kClientHeight = 8430;
+// Room under the band of buttons for the signed report's button.
+constexpr int kClientHeight = 9405;
 
 // Left edge and width of each question label; every right edge is the same
 // within a frame (12555 and 12600).
@@ -128,6 +132,14 @@ void frmResultados::buildWindow()
                         QStringLiteral(":/icons/pdf.svg"));
     cmdSalvarPdf->setGeometry(ui::twipsRect(4050, 7350, 1560, 885));
     connect(cmdSalvarPdf, &QToolButton::clicked, this, &frmResultados::cmdSalvarPdf_Click);
+    // The band beside "Salvar em PDF" holds the printer choice: the signed
+    // report's button stands under its plain sibling.
+    auto *cmdSalvarPdfAssinado = graphicalButton(this, QStringLiteral("cmdSalvarPdfAssinado"),
+                                                 QStringLiteral("Salvar PDF &assinado"),
+                                                 QStringLiteral(":/icons/pdf-signed.svg"));
+    cmdSalvarPdfAssinado->setGeometry(ui::twipsRect(4050, 8325, 1560, 885));
+    connect(cmdSalvarPdfAssinado, &QToolButton::clicked, this,
+            &frmResultados::cmdSalvarPdfAssinado_Click);
 
     auto *printerLabel = new QLabel(QStringLiteral("Impressora:"), this);
     printerLabel->setObjectName(QStringLiteral("Label15a"));
@@ -146,6 +158,7 @@ void frmResultados::buildWindow()
     setTabOrder(Combo1_, cmdSair);
     setTabOrder(cmdSair, cmdVisualizar);
     setTabOrder(cmdVisualizar, cmdSalvarPdf);
+    setTabOrder(cmdSalvarPdf, cmdSalvarPdfAssinado);
     cmdPrinter->setFocus();
 }
 
@@ -323,22 +336,81 @@ void frmResultados::cmdSalvarPdf_Click()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!QFileInfo(folder).isDir())
         folder = QDir::homePath(); // not made for the user uninvited
-    const QString path =
-        chooseReportFile(QDir(folder).filePath(proposedReportFileName(*company, content.date)));
+    const QString path = chooseReportFile(
+        QDir(folder).filePath(proposedReportFileName(*company, content.date)),
+        QStringLiteral("Salvar em PDF"), QStringLiteral("SaveReportDialog"));
     if (path.isEmpty())
         return;
     const store::Status saved = PrintReport(*PdfFilePage::create(path, *company), content);
-    if (!saved)
+    if (!saved) {
         ui::showError(this, QStringLiteral("Erro ao salvar"),
                       QStringLiteral("O relatório não foi salvo.\r\nRef.: %1")
                           .arg(saved.error().description));
+        return;
+    }
+    rememberReportFolder(path);
 }
 
-QString frmResultados::chooseReportFile(const QString &proposedPath)
+void frmResultados::cmdSalvarPdfAssinado_Click()
+{
+    if (!everyHazardGraded())
+        return;
+    auto company = store::companyName(*database_);
+    if (!company) {
+        ui::showStoreError(this, company.error());
+        return;
+    }
+    frmAssinar signing(this);
+    if (signing.exec() != QDialog::Accepted)
+        return;
+    const std::unique_ptr<report::sign::SigningIdentity> identity = signing.takeIdentity();
+    if (!identity)
+        return;
+
+    const QDateTime signingTime = QDateTime::currentDateTime();
+    ReportContent content = reportContent();
+    content.signatureLine = QStringLiteral("Assinado digitalmente por %1 em %2")
+                                .arg(identity->info().holder,
+                                     signingTime.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    const QString path = chooseReportFile(
+        QDir(reportFolder()).filePath(proposedSignedReportFileName(*company, content.date)),
+        QStringLiteral("Salvar PDF assinado"), QStringLiteral("SaveSignedReportDialog"));
+    if (path.isEmpty())
+        return;
+    const auto sign = [&](const QByteArray &pdf) {
+        return report::sign::signPdf(pdf, *identity, signingTime);
+    };
+    const store::Status saved = PrintReport(*PdfFilePage::create(path, *company, sign), content);
+    if (!saved) {
+        ui::showError(this, QStringLiteral("Erro ao salvar"),
+                      QStringLiteral("O relatório assinado não foi salvo.\r\nRef.: %1")
+                          .arg(saved.error().description));
+        return;
+    }
+    rememberReportFolder(path);
+}
+
+QString frmResultados::reportFolder()
+{
+    const QString last = ui::programSettings()->value(QStringLiteral("Relatorio/pasta")).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void frmResultados::rememberReportFolder(const QString &savedPath)
+{
+    ui::programSettings()->setValue(QStringLiteral("Relatorio/pasta"),
+                                    QFileInfo(savedPath).absolutePath());
+}
+
+QString frmResultados::chooseReportFile(const QString &proposedPath, const QString &title,
+                                        const QString &name)
 {
     // The dialog asks before replacing an existing file.
-    QFileDialog dialog(this, QStringLiteral("Salvar em PDF"));
-    dialog.setObjectName(QStringLiteral("SaveReportDialog"));
+    QFileDialog dialog(this, title);
+    dialog.setObjectName(name);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));

@@ -27,7 +27,7 @@ struct ReportContent;
 
 // frmResultados: the grade of every hazard in a box coloured by its band,
 // the printer choice, the print button, the report's preview and its PDF
-// file. Writes nothing to the database.
+// file, plain or digitally signed. Writes nothing to the database.
 class frmResultados final : public ui::Dialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmResultados)
@@ -49,6 +49,7 @@ public:
     void cmdSair_Click();
     void cmdVisualizar_Click();
     void cmdSalvarPdf_Click();
+    void cmdSalvarPdfAssinado_Click();
 
 private:
     void buildWindow();
@@ -59,7 +60,11 @@ private:
     // The print job on the printer named in Combo1; true when it was printed.
     bool printOnChosenPrinter();
     // The save dialog, proposing `proposedPath`; empty when it was cancelled.
-    QString chooseReportFile(const QString &proposedPath);
+    QString chooseReportFile(const QString &proposedPath, const QString &title,
+                             const QString &name);
+    // Where the last report was saved, else the documents folder.
+    static QString reportFolder();
+    static void rememberReportFolder(const QString &savedPath);
     void buildClassFrame(int first, int last, const QString &name, int top, int height);
 
     std::shared_ptr<store::Database> database_;

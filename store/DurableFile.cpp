@@ -16,7 +16,7 @@ namespace store {
 
 namespace {
 
-Error systemError(int code)
+Error fileSystemError(int code)
 {
     return Error{SQLITE_CANTOPEN, QString::fromLocal8Bit(std::strerror(code))};
 }
@@ -25,7 +25,7 @@ Status syncPath(const QByteArray &path, int flags)
 {
     const int descriptor = ::open(path.constData(), flags | O_CLOEXEC);
     if (descriptor < 0)
-        return systemError(errno);
+        return fileSystemError(errno);
     int synced = 0;
     do {
         synced = ::fsync(descriptor);
@@ -65,10 +65,10 @@ Status placeFile(TemporaryFile &temporary, const QString &targetPath, Placing pl
     const QByteArray target = QFile::encodeName(targetPath);
     if (placing == Placing::Replace) {
         if (::rename(temporary.path().constData(), target.constData()) != 0)
-            return systemError(errno);
+            return fileSystemError(errno);
     } else {
         if (::link(temporary.path().constData(), target.constData()) != 0)
-            return systemError(errno);
+            return fileSystemError(errno);
         ::unlink(temporary.path().constData());
     }
     temporary.release();

@@ -155,7 +155,8 @@ private Q_SLOTS:
         results::frmResultados window(f.database(), printers_, current, {});
         QVERIFY(window.Form_Load());
         QCOMPARE(window.windowTitle(), QStringLiteral("Resultados"));
-        QCOMPARE(window.size(), QSize(984, 562));
+        // A band more than the grades and their buttons, for the signed report.
+        QCOMPARE(window.size(), QSize(984, 627));
         QCOMPARE(window.findChild<QGroupBox *>(QStringLiteral("Frame1"))->title(),
                  QStringLiteral("Insalubridade: "));
         QCOMPARE(window.findChild<QGroupBox *>(QStringLiteral("Frame2"))->title(),
@@ -198,6 +199,12 @@ private Q_SLOTS:
         const QRect printerLabel =
             window.findChild<QLabel *>(QStringLiteral("Label15a"))->geometry();
         QVERIFY(button(window, "cmdSalvarPdf")->geometry().right() < printerLabel.left());
+        // The signed report's button, under its plain sibling, like its neighbours.
+        QAbstractButton *signedPdf = button(window, "cmdSalvarPdfAssinado");
+        QCOMPARE(signedPdf->text(), QStringLiteral("Salvar PDF &assinado"));
+        QCOMPARE(signedPdf->geometry(), ui::twipsRect(4050, 8325, 1560, 885));
+        QVERIFY(!signedPdf->icon().isNull());
+        QVERIFY(signedPdf->geometry().bottom() < window.height());
         QVERIFY(button(window, "cmdVisualizar")->geometry().left() >
                 button(window, "cmdSair")->geometry().right());
 
@@ -207,7 +214,7 @@ private Q_SLOTS:
         // Tab order: the print button first, the new buttons after the others.
         QStringList tabOrder;
         QWidget *control = QApplication::focusWidget();
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             tabOrder << control->objectName();
             do // past the combo box's own line edit and the frames
                 control = control->nextInFocusChain();
@@ -215,7 +222,8 @@ private Q_SLOTS:
         }
         QCOMPARE(tabOrder, QStringList({QStringLiteral("cmdPrinter"), QStringLiteral("Combo1"),
                                         QStringLiteral("cmdSair"), QStringLiteral("cmdVisualizar"),
-                                        QStringLiteral("cmdSalvarPdf")}));
+                                        QStringLiteral("cmdSalvarPdf"),
+                                        QStringLiteral("cmdSalvarPdfAssinado")}));
 
         // The current printer is the default, listed among the others in the
         // system's order.

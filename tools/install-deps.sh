@@ -24,7 +24,7 @@ packages=(
   # signing the report: certificate files and tokens (p11-kit's proxy reaches
   # every configured token); a software token, NSS's tools for pdfsig and the
   # OpenSSL command line for the tests
-  libp11-dev p11-kit p11-kit-modules softhsm2 opensc libnss3-tools openssl
+  libp11-dev libp11-kit-dev p11-kit p11-kit-modules softhsm2 opensc libnss3-tools openssl
 )
 
 missing=()
