@@ -210,21 +210,29 @@ void frmAssinar::listTokenCertificates()
 {
     lstCertificados_->clear();
     tokenCertificates_.clear();
+    QString nothingFound = QStringLiteral("Nenhum certificado de assinatura foi encontrado.");
     if (!tokens_) {
         auto opened = report::sign::Tokens::open(tokenModule_);
         if (opened)
             tokens_ = std::move(opened).value();
+        else
+            nothingFound = opened.error().description;
     }
     if (tokens_)
         tokenCertificates_ = tokens_->certificates();
+    if (tokenCertificates_.isEmpty()) {
+        // Says why the list is empty, and cannot be chosen.
+        auto *none = new QListWidgetItem(nothingFound, lstCertificados_);
+        none->setFlags(Qt::NoItemFlags);
+        return;
+    }
     for (const report::sign::TokenCertificate &certificate : tokenCertificates_) {
         lstCertificados_->addItem(
             QStringLiteral("%1 — %2 (válido até %3)")
                 .arg(certificate.info.holder, certificate.token,
                      certificate.info.notAfter.toLocalTime().toString(QStringLiteral("dd/MM/yyyy"))));
     }
-    if (!tokenCertificates_.isEmpty())
-        lstCertificados_->setCurrentRow(0);
+    lstCertificados_->setCurrentRow(0);
 }
 
 const report::sign::TokenCertificate *frmAssinar::chosenTokenCertificate() const

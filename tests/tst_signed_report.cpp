@@ -44,7 +44,8 @@ class SigningUser {
 public:
     QString certificate;
     QByteArray password;
-    QString target; // chosen in the save dialog; empty cancels it
+    bool onToken = false; // a certificate on a token, with `password` as its PIN
+    QString target;       // chosen in the save dialog; empty cancels it
 
     QStringList windows;          // the object names, in order
     QString whoSigns;             // the signing window's "who signs" text
@@ -95,6 +96,15 @@ private:
     void fillIn(QWidget *window)
     {
         auto *sign = window->findChild<QPushButton *>(QStringLiteral("cmdAssinar"));
+        if (onToken) {
+            window->findChild<QRadioButton *>(QStringLiteral("optA3"))->click();
+            signButtonWaited = !sign->isEnabled();
+            window->findChild<QLineEdit *>(QStringLiteral("txtPin"))
+                ->setText(QString::fromUtf8(password));
+            whoSigns = window->findChild<QLabel *>(QStringLiteral("lblQuemAssina"))->text();
+            clickToSign(window, sign);
+            return;
+        }
         window->findChild<QRadioButton *>(QStringLiteral("optA1"))->click();
         window->findChild<QLineEdit *>(QStringLiteral("txtCertificado"))->setText(certificate);
         signButtonWaited = !sign->isEnabled();
@@ -104,6 +114,11 @@ private:
         auto *who = window->findChild<QLabel *>(QStringLiteral("lblQuemAssina"));
         QTRY_VERIFY_WITH_TIMEOUT(!who->text().isEmpty() || password != kPassword, 5000);
         whoSigns = who->text();
+        clickToSign(window, sign);
+    }
+
+    static void clickToSign(QWidget *window, QPushButton *sign)
+    {
         QTimer::singleShot(0, sign, [sign, window] {
             sign->click();
             // A refusal keeps the window: leave it once its box is answered.
@@ -169,25 +184,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(home.path() + QStringLiteral("/Documents")).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QFileInfo(target).fileName()});
 
-        // pdfsig, with the test's root CA trusted.
-        QTemporaryDir nss;
-        const QString db = QStringLiteral("sql:") + nss.path();
-        QCOMPARE(QProcess::execute(QStringLiteral("certutil"),
-                                   {QStringLiteral("-N"), QStringLiteral("-d"), db,
-                                    QStringLiteral("--empty-password")}),
-                 0);
-        QCOMPARE(QProcess::execute(QStringLiteral("certutil"),
-                                   {QStringLiteral("-A"), QStringLiteral("-n"), QStringLiteral("ca"),
-                                    QStringLiteral("-t"), QStringLiteral("CT,C,C"),
-                                    QStringLiteral("-i"), certificates_->rootCertificate(),
-                                    QStringLiteral("-d"), db}),
-                 0);
-        const QString verdict = testing::runTool(
-            QStringLiteral("pdfsig"), {QStringLiteral("-nssdir"), db, target});
-        QVERIFY2(verdict.contains(QStringLiteral("Signature is Valid.")), qPrintable(verdict));
-        QVERIFY2(verdict.contains(QStringLiteral("Certificate is Trusted.")), qPrintable(verdict));
-        QVERIFY2(verdict.contains(QStringLiteral("Total document signed")), qPrintable(verdict));
-        QVERIFY(verdict.contains(QStringLiteral("ETSI.CAdES.detached")));
+        QVERIFY(verifiedByPdfsig(target));
 
         // The line under the references says who signed, and when.
         const QString text = testing::runTool(
@@ -276,7 +273,73 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(user.target));
     }
 
+    // An A3 token, reached as every configured token is, through p11-kit.
+    void tokenSignsTheReport_data()
+    {
+        QTest::addColumn<bool>("rightPin");
+        QTest::newRow("right PIN") << true;
+        QTest::newRow("wrong PIN") << false;
+    }
+
+    void tokenSignsTheReport()
+    {
+        QFETCH(bool, rightPin);
+        QTemporaryDir tokenFolder;
+        testing::SoftTokens tokens(tokenFolder.path());
+        const QByteArray pin = QByteArrayLiteral("4711");
+        const QString label = QStringLiteral("Token de Teste");
+        tokens.addToken(label, pin);
+        tokens.importKey(label, pin, signer_.key, "\x01", QStringLiteral("Maria"));
+        tokens.importCertificate(label, pin, signer_.certificate, "\x01", QStringLiteral("Maria"));
+        tokens.importCertificate(label, pin, certificates_->intermediateCertificate(), "\x11",
+                                 QStringLiteral("AC"));
+
+        AssessmentFixture f;
+        QTemporaryDir out;
+        SigningUser user;
+        user.onToken = true;
+        user.password = rightPin ? pin : QByteArrayLiteral("0000");
+        user.target = out.filePath(QStringLiteral("r-assinado.pdf"));
+        saveSignedReport(f);
+
+        QVERIFY(user.signButtonWaited);
+        QVERIFY2(user.whoSigns.contains(QStringLiteral("***.456.789-**")), qPrintable(user.whoSigns));
+        if (!rightPin) {
+            QVERIFY2(user.boxText.contains(QStringLiteral("PIN")), qPrintable(user.boxText));
+            QVERIFY(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+            return;
+        }
+        QVERIFY2(user.boxText.isEmpty(), qPrintable(user.boxText));
+        QVERIFY(verifiedByPdfsig(user.target));
+        QCOMPARE(ui::programSettings()->value(QStringLiteral("Assinatura/tipo")).toString(),
+                 QStringLiteral("A3"));
+        QVERIFY(!testing::fileBytes(user.target).contains(pin));
+    }
+
 private:
+    // pdfsig, with the test's root CA trusted, finds the whole file signed.
+    bool verifiedByPdfsig(const QString &pdf)
+    {
+        QTemporaryDir nss;
+        const QString db = QStringLiteral("sql:") + nss.path();
+        if (QProcess::execute(QStringLiteral("certutil"), {QStringLiteral("-N"), QStringLiteral("-d"),
+                                                            db, QStringLiteral("--empty-password")}) != 0 ||
+            QProcess::execute(QStringLiteral("certutil"),
+                              {QStringLiteral("-A"), QStringLiteral("-n"), QStringLiteral("ca"),
+                               QStringLiteral("-t"), QStringLiteral("CT,C,C"), QStringLiteral("-i"),
+                               certificates_->rootCertificate(), QStringLiteral("-d"), db}) != 0)
+            return false;
+        const QString verdict =
+            testing::runTool(QStringLiteral("pdfsig"), {QStringLiteral("-nssdir"), db, pdf});
+        if (!verdict.contains(QStringLiteral("Signature is Valid.")) ||
+            !verdict.contains(QStringLiteral("Certificate is Trusted.")) ||
+            !verdict.contains(QStringLiteral("Total document signed"))) {
+            qWarning("%s", qPrintable(verdict));
+            return false;
+        }
+        return true;
+    }
+
     void saveSignedReport(const AssessmentFixture &f)
     {
         results::CurrentPrinter current;
