@@ -3,6 +3,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace floor_store {
@@ -88,6 +89,20 @@ std::vector<std::pair<int, int>> Connection::readRange(int first, int last)
 void scoreEveryRun(sqlite3 *db)
 {
     run(db, "UPDATE Analise SET Valor = 5 WHERE Chave > 15");
+}
+
+void quickCheck(sqlite3 *db)
+{
+    sqlite3_stmt *check = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK)
+        fail(db, "prepare quick_check");
+    const unsigned char *verdict =
+        sqlite3_step(check) == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+    const bool intact =
+        verdict != nullptr && std::strcmp(reinterpret_cast<const char *>(verdict), "ok") == 0;
+    sqlite3_finalize(check);
+    if (!intact)
+        fail(db, "quick_check");
 }
 
 } // namespace floor_store

@@ -46,4 +46,8 @@ private:
 // (the program's connection or a floor's).
 void scoreEveryRun(sqlite3 *db);
 
+// Reads every page of the file once (PRAGMA quick_check), as the program's
+// store does with every file it opens; ends the process unless it says "ok".
+void quickCheck(sqlite3 *db);
+
 } // namespace floor_store

@@ -8,6 +8,8 @@ bin=$1
 make_file=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/quvera-bench-smoke.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# The recent list goes to the user's settings: here, into the run's folder.
+export XDG_CONFIG_HOME=$work/config
 
 fresh_folder() {
   local folder
@@ -22,3 +24,8 @@ folder=$(fresh_folder)
 QUVERA_BENCH_STEPS=1 "$bin/quvera-bench-assessment" "$folder"
 test -s "$folder/report.pdf"
 "$bin/quvera-bench-windows" --benchmark_min_time=0 --benchmark_repetitions=1
+clients=$(mktemp -d "$work/clients.XXXXXX")
+"$bin/quvera-bench-file-changes" --make "$clients"
+QUVERA_BENCH_STEPS=1 "$bin/quvera-bench-file-changes" "$clients" 2
+grep -q 'Cliente-B.quvera' "$XDG_CONFIG_HOME/quvera/quvera.ini"
+"$bin/quvera-bench-open-another" --benchmark_min_time=0 --benchmark_repetitions=1

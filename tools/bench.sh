@@ -19,7 +19,8 @@ done
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUVERA_WERROR=ON \
   -DQUVERA_BUILD_TESTS=OFF -DQUVERA_BUILD_BENCHMARKS=ON >&2
 cmake --build "$build" --target quvera quvera-bench-startup quvera-bench-floor-startup \
-  quvera-bench-windows quvera-bench-assessment >&2
+  quvera-bench-windows quvera-bench-assessment quvera-bench-open-another \
+  quvera-bench-file-changes >&2
 
 export QT_QPA_PLATFORM=offscreen
 export QT_LOGGING_RULES="qt.qpa.*=false"
@@ -30,12 +31,18 @@ bin=$build/benchmarks
 work=$(mktemp -d "${TMPDIR:-/tmp}/quvera-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 delivered=$build/QuveraData.mdb
+# The program keeps its recent list in the user's settings: here, in a folder
+# of the run's own, never in a real home.
+export XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_CONFIG_HOME"
 
 if [ "${QUVERA_BENCH_QUICK:-0}" = 1 ]; then
-  rounds=2 runs=5 reps=1 memory_runs=1 min_time=0.05
+  rounds=2 runs=5 reps=1 memory_runs=1 min_time=0.05 open_reps=1 open_min_time=0.3
 else
-  rounds=15 runs=4 reps=5 memory_runs=3 min_time=0.1
+  rounds=15 runs=4 reps=5 memory_runs=3 min_time=0.1 open_reps=9 open_min_time=0.5
 fi
+# The numbers of changes of open file whose peak memories are compared.
+few_changes=2 many_changes=50
 
 # A folder holding a fresh copy of the delivered file.
 fresh_folder() {
@@ -80,6 +87,23 @@ done
 rss_program=$(median <"$work/rss-program")
 rss_floor=$(median <"$work/rss-floor")
 
+# --- Peak memory after changes of open file: the main window on client A's
+# file, then A and B in turn, few or many times, alternated run by run.
+echo "Peak memory after $few_changes and $many_changes changes of file: $memory_runs runs each" >&2
+: >"$work/rss-few" && : >"$work/rss-many"
+for run in $(seq "$memory_runs"); do
+  for changes in "$few_changes" "$many_changes"; do
+    folder=$(mktemp -d "$work/clients.XXXXXX")
+    "$bin/quvera-bench-file-changes" --make "$folder"
+    /usr/bin/time -f %M -o "$work/rss" "$bin/quvera-bench-file-changes" "$folder" "$changes" \
+      2>/dev/null
+    if [ "$changes" = "$few_changes" ]; then cat "$work/rss" >>"$work/rss-few"; else
+      cat "$work/rss" >>"$work/rss-many"; fi
+  done
+done
+rss_few=$(median <"$work/rss-few")
+rss_many=$(median <"$work/rss-many")
+
 # --- Windows and report, in-process, repetitions interleaved at random.
 echo "Windows and report: Google Benchmark, $reps repetitions" >&2
 "$bin/quvera-bench-windows" --benchmark_repetitions="$reps" \
@@ -87,12 +111,25 @@ echo "Windows and report: Google Benchmark, $reps repetitions" >&2
   --benchmark_out="$work/windows.csv" --benchmark_out_format=csv >"$work/windows.log" 2>&1 ||
   { cat "$work/windows.log" >&2; exit 1; }
 
-# The median (or the one run) of "SIDE:FIGURE", in ms.
+# --- Opening another client's file, in-process, against its floor; the
+# steps of the program's change are timed on their own too.
+echo "Opening another client's file: Google Benchmark, $open_reps repetitions" >&2
+"$bin/quvera-bench-open-another" --benchmark_repetitions="$open_reps" \
+  --benchmark_min_time="$open_min_time" --benchmark_enable_random_interleaving=true \
+  --benchmark_out="$work/open.csv" --benchmark_out_format=csv >"$work/open.log" 2>&1 ||
+  { cat "$work/open.log" >&2; exit 1; }
+
+# The median (or the one run) of "SIDE:FIGURE", in ms, from the windows' run
+# or, with a third argument "open", from the opening's.
+# A fourth argument "cpu" gives the processor time instead of the wall time.
 timing() {
-  awk -F, -v want="$1:$2" -v reps="$reps" '
+  local csv=$work/windows.csv count=$reps column=3
+  if [ "${3:-}" = open ]; then csv=$work/open.csv count=$open_reps; fi
+  if [ "${4:-}" = cpu ]; then column=4; fi
+  awk -F, -v want="$1:$2" -v reps="$count" -v column="$column" '
     { name = $1; gsub(/"/, "", name) }
-    reps > 1 && name == want "/real_time_median" { print $3; exit }
-    reps == 1 && name == want "/real_time" { print $3; exit }' "$work/windows.csv"
+    reps > 1 && name == want "/real_time_median" { print $column; exit }
+    reps == 1 && name == want "/real_time" { print $column; exit }' "$csv"
 }
 
 row() { # figure, program, floor, unit, goal
@@ -126,6 +163,26 @@ row "results window, fifteen grades (its floor)" "$(timing program results)" \
 row "report to PDF (floor c)" "$(timing program report)" "$(timing floor report)" ms 1.5
 row "peak memory, whole assessment (floor a)" "$(awk -v k="$rss_program" 'BEGIN { print k / 1024 }')" \
   "$(awk -v k="$rss_floor" 'BEGIN { print k / 1024 }')" MB 1.2
+row "opening another client's file, A and B in turn (its floor)" \
+  "$(timing program open-another open)" "$(timing floor open-another open)" ms 1.2
+# Here the floor is the few changes' peak, and the goal a difference.
+awk -v many="$rss_many" -v few="$rss_few" -v m="$many_changes" -v f="$few_changes" 'BEGIN {
+  d = sprintf("%.1f", (many - few) / 1024) + 0  # judged as printed
+  printf "| peak memory after %d changes of open file (after %d) | %.1f MB | %.1f MB | %+.1f MB | 1.0 MB | %s |\n",
+    m, f, many / 1024, few / 1024, d, (d <= 1.0 ? "within" : "above")
+}'
 echo
 grep '^floor (c) draws' "$work/windows.log" || true
-echo "Times are medians; the windows' over $reps repetitions, start-up over $rounds rounds of $runs runs."
+awk -v program="$(timing program open-another open cpu)" -v floor="$(timing floor open-another open cpu)" 'BEGIN {
+  printf "Opening another client'"'"'s file, processor time: program %.1f ms, floor %.1f ms (%.2f)\n",
+    program, floor, program / floor
+}'
+awk -v store="$(timing step store-opening open)" -v kdf="$(timing step key-derivation open)" \
+  -v floor="$(timing floor open-another open)" -v check="$(timing step floor-and-quick-check open)" \
+  -v note="$(timing step note-open-file open)" -v company="$(timing step company-name open)" \
+  -v recent="$(timing step recent-list open)" 'BEGIN {
+  printf "Its steps alone: the store'"'"'s opening %.1f ms (one key derivation %.1f ms); the floor with quick_check %.1f ms (%+.2f ms); title and recent list %.2f ms (company name %.2f ms, recent list written %.2f ms)\n",
+    store, kdf, check, check - floor, note, company, recent
+}'
+echo "The peak memories after changes of file are medians of $memory_runs runs each."
+echo "Times are medians; the windows' over $reps repetitions, the opening's over $open_reps, start-up over $rounds rounds of $runs runs."
