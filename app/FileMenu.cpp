@@ -3,7 +3,7 @@
 #include "app/Menu.h"
 #include "app/ProgramState.h"
 #include "app/RecentFiles.h"
-#include "results/ReportFileName.h"
+#include "report/ReportFileName.h"
 #include "screening/AnswerKeys.h"
 #include "store/AssessmentFile.h"
 #include "store/CompanyRecord.h"
@@ -28,12 +28,12 @@ namespace {
 
 constexpr QLatin1StringView kExtension(".quvera");
 
-QString today()
+QString isoToday()
 {
     return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QAction *namedAction(QObject *owner, const QString &name, const QString &text,
+QAction *fileAction(QObject *owner, const QString &name, const QString &text,
                      const QKeySequence &shortcut)
 {
     auto *action = new QAction(text, owner);
@@ -72,12 +72,12 @@ void FileMenu::buildMenu()
     mnuArquivo_->setObjectName(QStringLiteral("mnuArquivo"));
     mnuArquivo_->menuAction()->setObjectName(QStringLiteral("mnuArquivoAction"));
 
-    QAction *nova = namedAction(window_, QStringLiteral("mnuNova"),
+    QAction *nova = fileAction(window_, QStringLiteral("mnuNova"),
                                 QStringLiteral("&Nova avaliação..."), QKeySequence::New);
-    QAction *abrir = namedAction(window_, QStringLiteral("mnuAbrir"),
+    QAction *abrir = fileAction(window_, QStringLiteral("mnuAbrir"),
                                  QStringLiteral("&Abrir avaliação..."), QKeySequence::Open);
     QAction *copia =
-        namedAction(window_, QStringLiteral("mnuCopia"), QStringLiteral("Salvar &cópia como..."),
+        fileAction(window_, QStringLiteral("mnuCopia"), QStringLiteral("Salvar &cópia como..."),
                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     mnuRecentes_ = new QMenu(QStringLiteral("Avaliações &recentes"), mnuArquivo_);
     mnuRecentes_->setObjectName(QStringLiteral("mnuRecentes"));
@@ -165,7 +165,7 @@ void FileMenu::mnuNova_Click()
     const QString target =
         chooseFile(QStringLiteral("NewAssessmentDialog"), title,
                    QDir(assessmentsFolder())
-                       .filePath(QStringLiteral("Avaliacao-") + today() + kExtension),
+                       .filePath(QStringLiteral("Avaliacao-") + isoToday() + kExtension),
                    true);
     if (target.isEmpty() || !refuseOpenFileAsTarget(target, title))
         return;
@@ -207,11 +207,11 @@ void FileMenu::mnuCopia_Click()
         return;
     }
     const QString title = QStringLiteral("Salvar cópia como");
-    QString company = results::fileNamePart(companyOfOpenFile());
+    QString company = report::fileNamePart(companyOfOpenFile());
     if (company.isEmpty())
         company = QStringLiteral("Avaliacao");
     const QString proposed = QDir(QFileInfo(openFilePath()).absolutePath())
-                                 .filePath(company + QLatin1Char('-') + today() + kExtension);
+                                 .filePath(company + QLatin1Char('-') + isoToday() + kExtension);
     const QString target = chooseFile(QStringLiteral("CopyAssessmentDialog"), title, proposed, true);
     if (target.isEmpty() || !refuseOpenFileAsTarget(target, title))
         return;

@@ -5,7 +5,7 @@
 #include "app/HandOver.h"
 #include "app/SupportWindow.h"
 #include "questionnaires/QuestionnaireForm.h"
-#include "results/PrinterPage.h"
+#include "report/PrinterPage.h"
 #include "results/ResultsWindow.h"
 #include "screening/ScreeningForm.h"
 #include "store/Database.h"
@@ -15,10 +15,12 @@
 #include "ui/Twips.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QSvgRenderer>
 #include <QTimer>
@@ -188,6 +190,19 @@ void Menu::buildMenus()
     bar->addMenu(util);
     bar->addAction(sair);
 
+    // F10 takes the keyboard into the menu bar and opens its first menu, as in
+    // other desktop programs; Alt and the access keys work as before.
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setObjectName(QStringLiteral("F10"));
+    connect(f10, &QShortcut::activated, bar, [bar] {
+        for (QAction *action : bar->actions()) {
+            if (action->isVisible() && action->isEnabled() && !action->isSeparator()) {
+                bar->setActiveAction(action);
+                return;
+            }
+        }
+    });
+
     connect(cadastro, &QAction::triggered, this, &Menu::mnuCadastro_Click);
     connect(analise, &QAction::triggered, this, &Menu::mnuAnalise_Click);
     connect(suporte, &QAction::triggered, this, &Menu::mnuSuporte_Click);
@@ -345,8 +360,8 @@ screening::ScreeningOpeners Menu::screeningOpeners() const
     };
     openers.results = [this](QWidget *parent) {
         results::showResults(parent, state_.BancoDados, state_.printers, state_.currentPrinter,
-                             [](const QString &printer) -> std::unique_ptr<results::ReportPage> {
-                                 return results::PrinterPage::onPrinter(printer);
+                             [](const QString &printer) -> std::unique_ptr<report::ReportPage> {
+                                 return report::PrinterPage::onPrinter(printer);
                              });
     };
     return openers;

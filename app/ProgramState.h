@@ -4,7 +4,6 @@
 #include "store/DatabaseLocation.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 #include <memory>
@@ -25,11 +24,6 @@ struct ProgramState {
                           qint16 opcaoCadastro = 0)
         : programFolder(std::move(folder)), BancoDados(std::move(database)),
           OpcaoCadastro(opcaoCadastro)
-    {
-    }
-    explicit ProgramState(const QString &folder, std::shared_ptr<store::Database> database = {},
-                          qint16 opcaoCadastro = 0)
-        : ProgramState(QFile::encodeName(folder), std::move(database), opcaoCadastro)
     {
     }
 

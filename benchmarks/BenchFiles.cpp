@@ -5,6 +5,7 @@
 #include "store/AssessmentFile.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
+#include "support/DatabasePath.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -29,7 +30,7 @@ AssessmentFile::~AssessmentFile() = default;
 
 QString AssessmentFile::path() const
 {
-    return store::databasePath(dir_.path());
+    return testing::databasePath(dir_.path());
 }
 
 std::shared_ptr<store::Database> AssessmentFile::database()

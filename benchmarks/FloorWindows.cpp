@@ -3,9 +3,9 @@
 #include "FloorStore.h"
 #include "questionnaires/QuestionnaireData.h"
 #include "results/GradeTables.h"
-#include "results/RecordingPage.h"
-#include "results/Report.h"
-#include "results/ReportPicture.h"
+#include "support/RecordingPage.h"
+#include "report/Report.h"
+#include "report/ReportPicture.h"
 #include "screening/HazardCatalogue.h"
 #include "ui/Twips.h"
 
@@ -396,8 +396,8 @@ ResultsDialog::ResultsDialog(floor_store::Connection &store, QWidget *parent)
         const char *file;
         int left;
     };
-    for (Hidden hidden : {Hidden{results::kInsalubridadeTablePicture, 2325},
-                          Hidden{results::kPericulosidadePicture, 3750}}) {
+    for (Hidden hidden : {Hidden{report::kInsalubridadeTablePicture, 2325},
+                          Hidden{report::kPericulosidadePicture, 3750}}) {
         auto *picture = new QSvgWidget(QString::fromLatin1(hidden.file), this);
         picture->setGeometry(ui::twipsRect(hidden.left, 7350, 1215, 915));
         picture->setVisible(false);
@@ -434,12 +434,12 @@ void ResultsDialog::load()
 
 // ------------------------------------------------------------------- report
 
-ReportDrawing::ReportDrawing(const results::ReportContent &content)
+ReportDrawing::ReportDrawing(const report::ReportContent &content)
 {
     // What the report draws, where and in which font, read once from a page
     // that only records; the floor then draws exactly as much.
-    results::RecordingPage recording;
-    if (!results::PrintReport(recording, content))
+    testing::RecordingPage recording;
+    if (!report::PrintReport(recording, content))
         qFatal("the report could not be recorded");
     for (const auto &t : recording.recording().texts)
         texts_.push_back({t.page, t.x, t.y, t.text, t.fontName, t.fontSize, t.bold});
@@ -452,8 +452,8 @@ ReportDrawing::ReportDrawing(const results::ReportContent &content)
         static const QRegularExpression text(QStringLiteral("<text\\b[^>]*>[^<]*</text>"));
         const QByteArray shapes = QString::fromUtf8(file.readAll()).remove(text).toUtf8();
         std::vector<PictureText> texts;
-        const results::ReportPicture picture(p.picture);
-        for (const results::ReportPicture::Text &t : picture.texts()) {
+        const report::ReportPicture picture(p.picture);
+        for (const report::ReportPicture::Text &t : picture.texts()) {
             QPointF baseline = t.anchor;
             if (t.alignment != Qt::AlignLeft) {
                 const qreal width = QFontMetricsF(t.font).horizontalAdvance(t.text);

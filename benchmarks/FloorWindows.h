@@ -18,7 +18,7 @@ class QRadioButton;
 namespace floor_store {
 class Connection;
 }
-namespace results {
+namespace report {
 struct ReportContent;
 }
 
@@ -97,7 +97,7 @@ private:
 // writer: two A4 pages, landscape then portrait.
 class ReportDrawing {
 public:
-    explicit ReportDrawing(const results::ReportContent &content);
+    explicit ReportDrawing(const report::ReportContent &content);
     void writePdf(const QString &path) const;
     int textCount() const;
     int boxCount() const;

@@ -15,12 +15,13 @@
 #include "app/Program.h"
 #include "questionnaires/QuestionnaireData.h"
 #include "questionnaires/QuestionnaireForm.h"
-#include "results/PrinterPage.h"
+#include "report/PrinterPage.h"
 #include "results/Printers.h"
 #include "results/ResultsWindow.h"
 #include "screening/HazardCatalogue.h"
 #include "screening/ScreeningForm.h"
 
+#include <QFile>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -63,7 +64,7 @@ int main(int argc, char *argv[])
     const QString pdf = folder + QStringLiteral("/report.pdf");
 
     app::usePortugueseLocale();
-    app::ProgramState state{folder, {}, 0};
+    app::ProgramState state{QFile::encodeName(folder), {}, 0};
     const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
     if (!menu || !state.BancoDados)
         bench::fail(QStringLiteral("the program did not start with its database"));
@@ -101,8 +102,8 @@ int main(int argc, char *argv[])
     openers.results = [&state, &printers, &pdf](QWidget *parent) {
         results::frmResultados window(
             state.BancoDados, printers, state.currentPrinter,
-            [&pdf](const QString &) -> std::unique_ptr<results::ReportPage> {
-                return results::PrinterPage::toPdfFile(pdf);
+            [&pdf](const QString &) -> std::unique_ptr<report::ReportPage> {
+                return report::PrinterPage::toPdfFile(pdf);
             },
             parent);
         if (!window.Form_Load())

@@ -5,6 +5,7 @@
 #include "FloorStore.h"
 #include "Painting.h"
 #include "store/DatabaseLocation.h"
+#include "support/DatabasePath.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,7 +19,7 @@ int main(int argc, char *argv[])
     if (argc != 2)
         return 2;
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    floor_store::Connection database(store::databasePath(folder).toStdString(),
+    floor_store::Connection database(testing::databasePath(folder).toStdString(),
                                      store::databasePassword().toStdString());
 
     QMainWindow window;

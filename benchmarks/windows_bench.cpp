@@ -11,9 +11,9 @@
 #include "app/Program.h"
 #include "questionnaires/QuestionnaireData.h"
 #include "questionnaires/QuestionnaireForm.h"
-#include "results/PrinterPage.h"
+#include "report/PrinterPage.h"
 #include "results/Printers.h"
-#include "results/Report.h"
+#include "report/Report.h"
 #include "results/ResultsWindow.h"
 #include "screening/HazardCatalogue.h"
 #include "screening/ScreeningForm.h"
@@ -53,9 +53,9 @@ void storeScreeningAnswers(floor_store::Connection &raw, qint16 code)
         raw.writeValue(key, code);
 }
 
-results::ReportContent reportContent()
+report::ReportContent reportContent()
 {
-    results::ReportContent content;
+    report::ReportContent content;
     for (const auto &h : catalogue::hazards()) {
         const auto i = static_cast<size_t>(h.number - 1);
         content.grades[i] = h.number % 2 == 0 ? 10 : 3;
@@ -201,10 +201,10 @@ void registerReport()
     add("program:report", [](benchmark::State &state) {
         bench::AssessmentFile folder;
         const QString pdf = folder.folder() + QStringLiteral("/report.pdf");
-        const results::ReportContent content = reportContent();
+        const report::ReportContent content = reportContent();
         for (auto _ : state) {
-            const auto page = results::PrinterPage::toPdfFile(pdf);
-            if (!results::PrintReport(*page, content))
+            const auto page = report::PrinterPage::toPdfFile(pdf);
+            if (!report::PrintReport(*page, content))
                 bench::fail(QStringLiteral("report not written"));
         }
     });
@@ -254,7 +254,7 @@ void warmUp()
         bench::showPainted(dialog);
     }
     const QString pdf = file.folder() + QStringLiteral("/report.pdf");
-    if (!results::PrintReport(*results::PrinterPage::toPdfFile(pdf), reportContent()))
+    if (!report::PrintReport(*report::PrinterPage::toPdfFile(pdf), reportContent()))
         bench::fail(QStringLiteral("report not written"));
     floors::ReportDrawing(reportContent()).writePdf(pdf);
     finishClosing();

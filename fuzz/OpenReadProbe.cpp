@@ -6,6 +6,7 @@
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
 #include "store/TableCursor.h"
+#include "support/DatabasePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,7 +197,7 @@ OpenReadProbe::OpenReadProbe() : dir_(QDir::tempPath() + QStringLiteral("/quvera
 
 QString OpenReadProbe::filePath() const
 {
-    return store::databasePath(dir_.path());
+    return testing::databasePath(dir_.path());
 }
 
 Reading OpenReadProbe::read(const QByteArray &fileBytes)

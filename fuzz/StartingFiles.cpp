@@ -4,6 +4,7 @@
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
 #include "store/sqlcipher.h"
+#include "support/DatabasePath.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -57,7 +58,7 @@ QByteArray readAll(const QString &path)
 QByteArray changed(const QString &deliveredFile, const Change &change)
 {
     QTemporaryDir dir;
-    const QString path = store::databasePath(dir.path());
+    const QString path = testing::databasePath(dir.path());
     if (!QFile::copy(deliveredFile, path))
         qFatal("cannot copy %s", qPrintable(deliveredFile));
     {

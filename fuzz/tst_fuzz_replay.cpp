@@ -6,6 +6,7 @@
 #include "fuzz/StartingFiles.h"
 #include "screening/AnswerKeys.h"
 #include "store/DatabaseLocation.h"
+#include "support/DatabasePath.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -43,7 +44,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<fuzzing::Expect>("expect");
 
-        const QString delivered = store::databasePath(folder_.path());
+        const QString delivered = testing::databasePath(folder_.path());
         testing::makeAssessmentFile(delivered);
         for (const fuzzing::StartingFile &start : fuzzing::wholeFiles(delivered))
             QTest::addRow("open starting file %s", qPrintable(start.name))

@@ -3,11 +3,11 @@
 #include "report/sign/PdfSignature.h"
 #include "results/GradeTables.h"
 #include "results/Grading.h"
-#include "results/PdfFilePage.h"
-#include "results/Report.h"
-#include "results/ReportFileName.h"
-#include "results/ReportPage.h"
-#include "results/ReportPreview.h"
+#include "report/PdfFilePage.h"
+#include "report/Report.h"
+#include "report/ReportFileName.h"
+#include "report/ReportPage.h"
+#include "report/ReportPreview.h"
 #include "results/SignDialog.h"
 #include "screening/HazardCatalogue.h"
 #include "store/AnswerWalks.h"
@@ -111,11 +111,11 @@ void frmResultados::buildWindow()
     connect(cmdSair, &QToolButton::clicked, this, &frmResultados::cmdSair_Click);
 
     // The legal tables are printed on the report's second page, never shown.
-    auto *picture1 = new QSvgWidget(QString::fromLatin1(kInsalubridadeTablePicture), this);
+    auto *picture1 = new QSvgWidget(QString::fromLatin1(report::kInsalubridadeTablePicture), this);
     picture1->setObjectName(QStringLiteral("Picture1"));
     picture1->setGeometry(ui::twipsRect(2325, 7350, 1215, 915));
     picture1->setVisible(false);
-    auto *picture2 = new QSvgWidget(QString::fromLatin1(kPericulosidadePicture), this);
+    auto *picture2 = new QSvgWidget(QString::fromLatin1(report::kPericulosidadePicture), this);
     picture2->setObjectName(QStringLiteral("Picture2"));
     picture2->setGeometry(ui::twipsRect(3750, 7350, 1215, 915));
     picture2->setVisible(false);
@@ -248,9 +248,9 @@ void frmResultados::ShowResult()
     box->repaint();
 }
 
-ReportContent frmResultados::reportContent() const
+report::ReportContent frmResultados::reportContent() const
 {
-    ReportContent content;
+    report::ReportContent content;
     content.grades = grades_;
     for (size_t i = 0; i < questionLabels_.size(); ++i)
         content.questions[i] = questionLabels_[i]->text();
@@ -289,7 +289,7 @@ bool frmResultados::printOnChosenPrinter()
 {
     if (!everyHazardGraded())
         return false;
-    const ReportContent content = reportContent();
+    const report::ReportContent content = reportContent();
 
     if (!Module1::SelectPrinter(Combo1_->currentText(), printers_, currentPrinter_)) {
         ui::showError(this, QStringLiteral("Verifique."),
@@ -297,9 +297,9 @@ bool frmResultados::printOnChosenPrinter()
         return false;
     }
     const QString printer = currentPrinter_.deviceName(printers_);
-    std::unique_ptr<ReportPage> page = pages_ ? pages_(printer) : nullptr;
+    std::unique_ptr<report::ReportPage> page = pages_ ? pages_(printer) : nullptr;
     store::Status printed =
-        page ? PrintReport(*page, content)
+        page ? report::PrintReport(*page, content)
              : store::Status(store::Error{1, QStringLiteral("Impressão não disponível.")});
     if (!printed)
         ui::showError(this, QStringLiteral("Erro de impressão"),
@@ -318,7 +318,7 @@ void frmResultados::cmdVisualizar_Click()
     const QString printer = Module1::SelectPrinter(Combo1_->currentText(), printers_, wouldChoose)
                                 ? wouldChoose.deviceName(printers_)
                                 : QString();
-    ReportPreview preview(
+    report::ReportPreview preview(
         printer, reportContent(), [this] { return printOnChosenPrinter(); }, this);
     preview.exec();
 }
@@ -332,16 +332,16 @@ void frmResultados::cmdSalvarPdf_Click()
         ui::showStoreError(this, company.error());
         return;
     }
-    const ReportContent content = reportContent();
+    const report::ReportContent content = reportContent();
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!QFileInfo(folder).isDir())
         folder = QDir::homePath(); // not made for the user uninvited
     const QString path = chooseReportFile(
-        QDir(folder).filePath(proposedReportFileName(*company, content.date)),
+        QDir(folder).filePath(report::proposedReportFileName(*company, content.date)),
         QStringLiteral("Salvar em PDF"), QStringLiteral("SaveReportDialog"));
     if (path.isEmpty())
         return;
-    const store::Status saved = PrintReport(*PdfFilePage::create(path, *company), content);
+    const store::Status saved = report::PrintReport(*report::PdfFilePage::create(path, *company), content);
     if (!saved) {
         ui::showError(this, QStringLiteral("Erro ao salvar"),
                       QStringLiteral("O relatório não foi salvo.\r\nRef.: %1")
@@ -368,19 +368,19 @@ void frmResultados::cmdSalvarPdfAssinado_Click()
         return;
 
     const QDateTime signingTime = QDateTime::currentDateTime();
-    ReportContent content = reportContent();
+    report::ReportContent content = reportContent();
     content.signatureLine = QStringLiteral("Assinado digitalmente por %1 em %2")
                                 .arg(identity->info().holder,
                                      signingTime.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
     const QString path = chooseReportFile(
-        QDir(reportFolder()).filePath(proposedSignedReportFileName(*company, content.date)),
+        QDir(reportFolder()).filePath(report::proposedSignedReportFileName(*company, content.date)),
         QStringLiteral("Salvar PDF assinado"), QStringLiteral("SaveSignedReportDialog"));
     if (path.isEmpty())
         return;
     const auto sign = [&](const QByteArray &pdf) {
         return report::sign::signPdf(pdf, *identity, signingTime);
     };
-    const store::Status saved = PrintReport(*PdfFilePage::create(path, *company, sign), content);
+    const store::Status saved = report::PrintReport(*report::PdfFilePage::create(path, *company, sign), content);
     if (!saved) {
         ui::showError(this, QStringLiteral("Erro ao salvar"),
                       QStringLiteral("O relatório assinado não foi salvo.\r\nRef.: %1")

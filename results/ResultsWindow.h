@@ -16,14 +16,17 @@ class Database;
 class TableCursor;
 } // namespace store
 
+namespace report {
+class ReportPage;
+struct ReportContent;
+} // namespace report
+
 namespace results {
 
-class ReportPage;
 
 // Makes the page a report is printed on, for a printer's device name.
-using PageFactory = std::function<std::unique_ptr<ReportPage>(const QString &printerName)>;
+using PageFactory = std::function<std::unique_ptr<report::ReportPage>(const QString &printerName)>;
 
-struct ReportContent;
 
 // frmResultados: the grade of every hazard in a box coloured by its band,
 // the printer choice, the print button, the report's preview and its PDF
@@ -53,7 +56,7 @@ public:
 
 private:
     void buildWindow();
-    ReportContent reportContent() const;
+    report::ReportContent reportContent() const;
     // A hazard without a grade would print as "00": says which ones and
     // refuses. True when every hazard has its grade.
     bool everyHazardGraded();

@@ -1,13 +1,6 @@
 #include "store/DatabaseLocation.h"
 
-#include <QDir>
-
 namespace store {
-
-QString databasePath(const QString &programFolder)
-{
-    return QDir(programFolder).filePath(QLatin1StringView(kDatabaseFileName));
-}
 
 QByteArray nativeDatabasePath(const QByteArray &programFolder)
 {

@@ -8,9 +8,6 @@ namespace store {
 inline constexpr const char *kDatabaseFileName = "QuveraData.mdb";
 inline constexpr const char *kPasswordVariable = "QUVERA_DB_PASSWORD";
 
-// The assessment file in the program's folder.
-QString databasePath(const QString &programFolder);
-
 // The same, for a folder named by the bytes the system gives for it. A folder's
 // name need not be UTF-8, and a QString would lose the bytes that are not, so
 // the program's own folder is carried as bytes from the system to the engine.

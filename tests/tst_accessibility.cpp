@@ -13,6 +13,7 @@
 #include "screening/ScreeningForm.h"
 #include "support/TestFiles.h"
 
+#include <QFile>
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QComboBox>
@@ -94,13 +95,13 @@ private Q_SLOTS:
         });
         QTest::newRow("frmCadastro") << WindowMaker([](const AssessmentFixture &f) {
             static std::unique_ptr<app::ProgramState> state;
-            state = std::make_unique<app::ProgramState>(f.folder(), f.database());
+            state = std::make_unique<app::ProgramState>(QFile::encodeName(f.folder()), f.database());
             auto form = std::make_unique<app::frmCadastro>(*state);
             return form->Form_Load() ? std::unique_ptr<QWidget>(std::move(form)) : nullptr;
         });
         QTest::newRow("Menu") << WindowMaker([](const AssessmentFixture &f) {
             static std::unique_ptr<app::ProgramState> state;
-            state = std::make_unique<app::ProgramState>(f.folder(), f.database());
+            state = std::make_unique<app::ProgramState>(QFile::encodeName(f.folder()), f.database());
             return std::unique_ptr<QWidget>(std::make_unique<app::Menu>(*state));
         });
         QTest::newRow("frmInformacoes") << WindowMaker([](const AssessmentFixture &) {

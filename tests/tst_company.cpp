@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QClipboard>
 #include <QDate>
 #include <QGroupBox>
@@ -64,7 +65,7 @@ void type(QWidget *target, const QString &text)
 // A company form over its own file, loaded and shown.
 struct LoadedForm {
     AssessmentFixture f;
-    app::ProgramState state{f.folder(), f.database(), 0};
+    app::ProgramState state{QFile::encodeName(f.folder()), f.database(), 0};
     std::unique_ptr<app::frmCadastro> form;
 
     explicit LoadedForm(const char *arrangeSql = nullptr)
@@ -282,7 +283,7 @@ private Q_SLOTS:
     void closeBoxStoresNothing()
     {
         AssessmentFixture f;
-        app::ProgramState state{f.folder(), f.database(), 0};
+        app::ProgramState state{QFile::encodeName(f.folder()), f.database(), 0};
         app::frmCadastro first(state);
         QVERIFY(first.Form_Load());
         type(box(first, "txtNome"), QStringLiteral("Acme"));
@@ -495,7 +496,7 @@ private Q_SLOTS:
                    .arg(isNome ? QStringLiteral("nome") : QStringLiteral("Ramo"), stored)
                    .toUtf8()
                    .constData());
-        app::ProgramState state{f.folder(), f.database(), 0};
+        app::ProgramState state{QFile::encodeName(f.folder()), f.database(), 0};
         app::frmCadastro form(state);
         QVERIFY(form.Form_Load());
         form.show();
@@ -618,7 +619,7 @@ private Q_SLOTS:
         QFETCH(bool, withDatabase);
         AssessmentFixture f;
         f.exec("DELETE FROM Parametro");
-        app::ProgramState state{f.folder(), withDatabase ? f.database() : nullptr, 0};
+        app::ProgramState state{QFile::encodeName(f.folder()), withDatabase ? f.database() : nullptr, 0};
         testing::MessageBoxAnswerer message;
         const testing::WindowsShown shown;
         app::showCompanyForm(nullptr, state);

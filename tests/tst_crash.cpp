@@ -20,6 +20,7 @@
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
 #include "store/sqlcipher.h"
+#include "support/DatabasePath.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -261,7 +262,7 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString path = store::databasePath(dir.path());
+        const QString path = testing::databasePath(dir.path());
         testing::makeAssessmentFile(path);
         QMap<qint64, qint64> zeros;
         for (int key : catalogue::answerKeys())
@@ -316,7 +317,7 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString path = store::databasePath(dir.path());
+        const QString path = testing::databasePath(dir.path());
         testing::makeAssessmentFile(path);
         QMap<qint64, qint64> expected;
         for (int key : catalogue::answerKeys())

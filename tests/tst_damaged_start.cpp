@@ -9,6 +9,7 @@
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
 #include "store/sqlcipher.h"
+#include "support/DatabasePath.h"
 #include "support/EnvironmentSetting.h"
 #include "support/ModalDriver.h"
 #include "support/TestFiles.h"
@@ -87,7 +88,7 @@ const char *failureText(int failure)
 // Starts the program's main window on `folder` and answers the box it shows.
 int startUp(const QString &folder, int code, const QString &says)
 {
-    app::ProgramState state{folder, {}, 0};
+    app::ProgramState state{QFile::encodeName(folder), {}, 0};
     app::Menu menu(state);
     testing::MessageBoxAnswerer message;
     if (!menu.Form_Load())
@@ -195,7 +196,7 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString path = store::databasePath(dir.path());
+        const QString path = testing::databasePath(dir.path());
         if (damage == Damage::Folder) {
             QVERIFY(QDir().mkdir(path));
         } else if (damage == Damage::PlainSqlite) {

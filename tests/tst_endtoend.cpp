@@ -5,10 +5,12 @@
 #include "app/Program.h"
 #include "screening/HazardCatalogue.h"
 #include "store/DatabaseLocation.h"
+#include "support/DatabasePath.h"
 #include "support/CupsServer.h"
 #include "support/ModalDriver.h"
 #include "support/TestFiles.h"
 
+#include <QFile>
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -92,10 +94,10 @@ private Q_SLOTS:
     void wholeAssessment()
     {
         QTemporaryDir folder;
-        testing::makeAssessmentFile(store::databasePath(folder.path()));
+        testing::makeAssessmentFile(testing::databasePath(folder.path()));
 
         {
-            app::ProgramState state(folder.path());
+            app::ProgramState state(QFile::encodeName(folder.path()));
             app::Menu menu(state);
             QVERIFY(menu.Form_Load());
             menu.show();
@@ -185,7 +187,7 @@ private Q_SLOTS:
         }
 
         // A second start finds every stored answer.
-        app::ProgramState state(folder.path());
+        app::ProgramState state(QFile::encodeName(folder.path()));
         app::Menu menu(state);
         {
             testing::MessageBoxAnswerer noMessage;

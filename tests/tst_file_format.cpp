@@ -9,6 +9,7 @@
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
 #include "store/TableCursor.h"
+#include "support/DatabasePath.h"
 #include "support/EnvironmentSetting.h"
 #include "support/TestFiles.h"
 
@@ -129,7 +130,7 @@ std::optional<ReadBack> readThroughStore(const QString &path)
 // its owner as an installed file is.
 QString copyFixture(const QTemporaryDir &dir)
 {
-    const QString path = store::databasePath(dir.path());
+    const QString path = testing::databasePath(dir.path());
     if (!QFile::copy(kFixture, path))
         return {};
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);

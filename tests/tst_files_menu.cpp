@@ -11,6 +11,7 @@
 #include "store/DatabaseLocation.h"
 #include "store/FileLock.h"
 #include "store/sqlcipher.h"
+#include "support/DatabasePath.h"
 #include "support/EnvironmentSetting.h"
 #include "support/ModalDriver.h"
 #include "support/TestFiles.h"
@@ -19,6 +20,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QDate>
 #include <QDialog>
 #include <QDir>
@@ -157,7 +159,7 @@ struct Session {
     EnvironmentSetting homeSetting{"HOME", QFile::encodeName(home.path())};
     EnvironmentSetting configSetting{"XDG_CONFIG_HOME",
                                      QFile::encodeName(home.path() + QStringLiteral("/.config"))};
-    app::ProgramState state{program.path()};
+    app::ProgramState state{QFile::encodeName(program.path())};
     std::unique_ptr<app::Menu> menu;
 
     Session()
@@ -170,7 +172,7 @@ struct Session {
         if (!menu->Form_Load() || !state.BancoDados)
             qFatal("the session did not start");
     }
-    QString programFile() const { return store::databasePath(program.path()); }
+    QString programFile() const { return testing::databasePath(program.path()); }
     static std::unique_ptr<QSettings> settings() { return ui::programSettings(); }
     QString documents() const { return home.path() + QStringLiteral("/Documents/Quvera"); }
     QString openFile() const { return QFile::decodeName(state.openFileBytes()); }

@@ -6,6 +6,7 @@
 #include "store/DatabaseLocation.h"
 #include "store/FileLock.h"
 #include "store/sqlcipher.h"
+#include "support/DatabasePath.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -86,7 +87,7 @@ private Q_SLOTS:
         QFETCH(Damage, damage);
         QFETCH(int, code);
         QTemporaryDir dir;
-        const QString path = store::databasePath(dir.path());
+        const QString path = testing::databasePath(dir.path());
         QByteArray password = testing::testPassword();
 
         if (damage != Damage::Missing && damage != Damage::Folder)
@@ -202,7 +203,7 @@ private Q_SLOTS:
     void fileLockedByAnotherProcessIsReported()
     {
         QTemporaryDir dir;
-        const QString path = store::databasePath(dir.path());
+        const QString path = testing::databasePath(dir.path());
         testing::makeAssessmentFile(path);
         const QByteArray before = testing::fileBytes(path);
 
@@ -246,7 +247,7 @@ private Q_SLOTS:
     void openingNeverCreatesAFile()
     {
         QTemporaryDir dir;
-        const QString path = store::databasePath(dir.path());
+        const QString path = testing::databasePath(dir.path());
         QVERIFY(!store::Database::OpenDatabase(path, testing::testPassword()));
         QVERIFY(!QFile::exists(path));
     }
@@ -254,7 +255,7 @@ private Q_SLOTS:
     void creatingNeverReplacesAFile()
     {
         QTemporaryDir dir;
-        const QString path = store::databasePath(dir.path());
+        const QString path = testing::databasePath(dir.path());
         writeBytes(path, "user data");
         const int keys[] = {1, 2};
         QVERIFY(!store::createAssessmentFile(path, testing::testPassword(), keys));

@@ -2,7 +2,7 @@
 // openssl command line, and checked with tools that share no code with the
 // program: poppler's pdfsig (NSS), openssl cms, qpdf, pdfinfo and pdffonts.
 #include "report/sign/PdfSignature.h"
-#include "results/PdfDocumentInfo.h"
+#include "report/PdfDocumentInfo.h"
 #include "support/PdfTools.h"
 
 #include <QBuffer>
@@ -127,7 +127,7 @@ QByteArray archivalPdf()
         writer.newPage();
         painter.fillRect(QRectF(100, 100, 800, 400), Qt::darkGreen);
     }
-    return results::withDocumentInfo(
+    return report::withDocumentInfo(
         buffer.data(),
         {QStringLiteral("Quvera - Relatório"), QStringLiteral("Empresa"), QStringLiteral("Quvera"),
          QStringLiteral("Quvera"), QDateTime(QDate(2019, 6, 20), QTime(10, 0), Qt::UTC)});

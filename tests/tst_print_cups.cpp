@@ -1,8 +1,8 @@
 // The report through a real print queue: a private CUPS scheduler with a PDF
 // printer, printed by the program's own print path.
 #include "results/Grading.h"
-#include "results/PrinterPage.h"
-#include "results/Report.h"
+#include "report/PrinterPage.h"
+#include "report/Report.h"
 #include "screening/HazardCatalogue.h"
 #include "support/CupsServer.h"
 #include "support/PdfTools.h"
@@ -30,11 +30,11 @@ namespace {
 const QString kPrinter = QStringLiteral("QuveraPDF");
 const QString kRefusingPrinter = QStringLiteral("QuveraParada");
 
-results::ReportContent reportContent()
+report::ReportContent reportContent()
 {
     std::array<int, 15> grades{};
     grades[0] = 10;
-    results::ReportContent content;
+    report::ReportContent content;
     content.grades = grades;
     for (const catalogue::Hazard &hazard : catalogue::hazards())
         content.questions[static_cast<std::size_t>(hazard.number - 1)] =
@@ -65,9 +65,9 @@ std::optional<PrintedReport> printReport(testing::CupsServer &server, const QStr
                               .arg(QCoreApplication::applicationPid())
                               .arg(QDateTime::currentMSecsSinceEpoch());
     const qsizetype documentsBefore = server.jobDocuments().size();
-    auto page = results::PrinterPage::onPrinter(queue, results::reportDocumentName() +
+    auto page = report::PrinterPage::onPrinter(queue, report::reportDocumentName() +
                                                            QLatin1Char(' ') + token);
-    const store::Status printed = results::PrintReport(*page, reportContent());
+    const store::Status printed = report::PrintReport(*page, reportContent());
     if (!printed) {
         *why = printed.error().description;
         return std::nullopt;
@@ -297,10 +297,10 @@ private Q_SLOTS:
     void refusedJobIsReported()
     {
         const qsizetype documentsBefore = server_->jobDocuments().size();
-        auto page = results::PrinterPage::onPrinter(kRefusingPrinter);
-        const store::Status printed = results::PrintReport(*page, reportContent());
+        auto page = report::PrinterPage::onPrinter(kRefusingPrinter);
+        const store::Status printed = report::PrintReport(*page, reportContent());
         QVERIFY(!printed);
-        QCOMPARE(printed.error().code, results::kPrintFailed);
+        QCOMPARE(printed.error().code, report::kPrintFailed);
         QCOMPARE(server_->jobDocuments().size(), documentsBefore);
     }
 };

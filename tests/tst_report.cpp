@@ -2,10 +2,10 @@
 // recording page, then as it comes out of the printer page in a PDF file.
 #include "results/GradeTables.h"
 #include "results/Grading.h"
-#include "results/PrinterPage.h"
-#include "results/RecordingPage.h"
-#include "results/Report.h"
-#include "results/ReportPicture.h"
+#include "report/PrinterPage.h"
+#include "support/RecordingPage.h"
+#include "report/Report.h"
+#include "report/ReportPicture.h"
 #include "screening/HazardCatalogue.h"
 #include "support/PdfTools.h"
 
@@ -22,9 +22,9 @@
 #include <array>
 
 using catalogue::HazardClass;
-using results::PageOrientation;
-using results::RecordingPage;
-using results::ReportContent;
+using report::PageOrientation;
+using testing::RecordingPage;
+using report::ReportContent;
 
 using Grades = std::array<int, 15>;
 
@@ -49,7 +49,7 @@ ReportContent contentFor(const Grades &grades, const QDate &date = QDate(2019, 6
 RecordingPage::Recording record(const ReportContent &content)
 {
     RecordingPage page;
-    const store::Status printed = results::PrintReport(page, content);
+    const store::Status printed = report::PrintReport(page, content);
     if (!printed)
         qFatal("a recording page refused the report");
     return page.recording();
@@ -104,8 +104,8 @@ private Q_SLOTS:
         // One PDF for the layout checks below.
         QVERIFY(pdfDir_.isValid());
         pdf_ = pdfDir_.filePath(QStringLiteral("report.pdf"));
-        auto page = results::PrinterPage::toPdfFile(pdf_);
-        const store::Status printed = results::PrintReport(
+        auto page = report::PrinterPage::toPdfFile(pdf_);
+        const store::Status printed = report::PrintReport(
             *page, contentFor({10, 8, 5, 3, 0, 0, 0, 0, 0, 0, 0, 3, 0, 5, 10}));
         QVERIFY2(printed, qPrintable(printed.ok() ? QString() : printed.error().description));
     }
@@ -535,11 +535,11 @@ private Q_SLOTS:
                   rootAttributes + ">" + body + "</svg>");
         out.close();
 
-        const results::ReportPicture picture(file);
+        const report::ReportPicture picture(file);
         QVERIFY(picture.isValid());
         QCOMPARE(picture.texts().size(), texts);
         if (texts == 2) {
-            const results::ReportPicture::Text &first = picture.texts().first();
+            const report::ReportPicture::Text &first = picture.texts().first();
             QCOMPARE(first.text, QStringLiteral("A b"));
             QCOMPARE(first.anchor, QPointF(5, 9));
             QCOMPARE(first.alignment, Qt::AlignHCenter);
@@ -552,16 +552,16 @@ private Q_SLOTS:
 
     void unreadablePictureIsNotValid()
     {
-        QVERIFY(!results::ReportPicture(QStringLiteral(":/no-such-picture.svg")).isValid());
+        QVERIFY(!report::ReportPicture(QStringLiteral(":/no-such-picture.svg")).isValid());
     }
 
     void refusedDocumentIsReported()
     {
         const QString unwritable = pdfDir_.filePath(QStringLiteral("no-such-folder/report.pdf"));
-        auto page = results::PrinterPage::toPdfFile(unwritable);
-        const store::Status printed = results::PrintReport(*page, contentFor({}));
+        auto page = report::PrinterPage::toPdfFile(unwritable);
+        const store::Status printed = report::PrintReport(*page, contentFor({}));
         QVERIFY(!printed);
-        QCOMPARE(printed.error().code, results::kPrintFailed);
+        QCOMPARE(printed.error().code, report::kPrintFailed);
         QVERIFY(!printed.error().description.isEmpty());
         QVERIFY(!QFile::exists(unwritable));
     }

@@ -3,11 +3,12 @@
 // main window's Image1, region by region.
 #include "app/Menu.h"
 #include "app/ProgramState.h"
-#include "results/PdfFilePage.h"
-#include "results/PrinterPage.h"
-#include "results/Report.h"
+#include "report/PdfFilePage.h"
+#include "report/PrinterPage.h"
+#include "report/Report.h"
 #include "support/PdfTools.h"
 
+#include <QFile>
 #include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -66,20 +67,20 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
 
-        app::ProgramState state(dir.path());
+        app::ProgramState state(QFile::encodeName(dir.path()));
         app::Menu menu(state);
         auto *image1 = menu.findChild<QWidget *>(QStringLiteral("Image1"));
         QVERIFY(image1);
         const QImage screen = image1->grab().toImage();
 
         const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-        std::unique_ptr<results::ReportPage> page;
+        std::unique_ptr<report::ReportPage> page;
         if (archival)
-            page = results::PdfFilePage::create(pdf, QStringLiteral("Empresa"));
+            page = report::PdfFilePage::create(pdf, QStringLiteral("Empresa"));
         else
-            page = results::PrinterPage::toPdfFile(pdf);
+            page = report::PrinterPage::toPdfFile(pdf);
         QVERIFY(page != nullptr);
-        QVERIFY(results::PrintReport(*page, results::ReportContent{}));
+        QVERIFY(report::PrintReport(*page, report::ReportContent{}));
         // Four dots a point.
         const QImage paper = testing::pdfPageImage(pdf, 1, 288, false)
                                  .copy(QRect(kLogoPoints.topLeft() * 4, kLogoPoints.size() * 4));

@@ -2,10 +2,10 @@
 // Debian's PDF tools read it, its texts at their places, a save that fails
 // without leaving anything behind, and the file name proposed for it.
 #include "results/Grading.h"
-#include "results/PdfDocumentInfo.h"
-#include "results/PdfFilePage.h"
-#include "results/Report.h"
-#include "results/ReportFileName.h"
+#include "report/PdfDocumentInfo.h"
+#include "report/PdfFilePage.h"
+#include "report/Report.h"
+#include "report/ReportFileName.h"
 #include "screening/HazardCatalogue.h"
 #include "support/PdfTools.h"
 #include "support/TestFiles.h"
@@ -19,7 +19,7 @@
 #include <QTest>
 
 using catalogue::HazardClass;
-using results::ReportContent;
+using report::ReportContent;
 
 namespace {
 
@@ -42,7 +42,7 @@ ReportContent sampleContent()
 
 store::Status saveReport(const QString &path, const QString &company = kCompany)
 {
-    return results::PrintReport(*results::PdfFilePage::create(path, company), sampleContent());
+    return report::PrintReport(*report::PdfFilePage::create(path, company), sampleContent());
 }
 
 bool toolsMissing()
@@ -281,7 +281,7 @@ private Q_SLOTS:
 
         const store::Status saved = saveReport(dir.filePath(target));
         QVERIFY(!saved);
-        QCOMPARE(saved.error().code, results::kPrintFailed);
+        QCOMPARE(saved.error().code, report::kPrintFailed);
         QVERIFY(saved.error().description.contains(QStringLiteral("não pôde ser gravado")));
         QCOMPARE(entries(dir.path()), before);
         QVERIFY(entries(dir.filePath(QStringLiteral("taken.pdf"))).isEmpty());
@@ -304,8 +304,8 @@ private Q_SLOTS:
 
     void metadataUpdateNeedsAPdf()
     {
-        QVERIFY(results::withDocumentInfo(QByteArray("not a pdf"), {}).isEmpty());
-        QVERIFY(results::withDocumentInfo(QByteArray("%PDF-1.4\n1 0 obj\n<<>>\nendobj\n"), {})
+        QVERIFY(report::withDocumentInfo(QByteArray("not a pdf"), {}).isEmpty());
+        QVERIFY(report::withDocumentInfo(QByteArray("%PDF-1.4\n1 0 obj\n<<>>\nendobj\n"), {})
                     .isEmpty());
     }
 
@@ -343,9 +343,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, company);
         QFETCH(QString, name);
-        QCOMPARE(results::proposedReportFileName(company, QDate(2024, 3, 5)), name);
+        QCOMPARE(report::proposedReportFileName(company, QDate(2024, 3, 5)), name);
         // The signed report's name says so before the extension.
-        QCOMPARE(results::proposedSignedReportFileName(company, QDate(2024, 3, 5)),
+        QCOMPARE(report::proposedSignedReportFileName(company, QDate(2024, 3, 5)),
                  name.chopped(4) + QStringLiteral("-assinado.pdf"));
     }
 };

@@ -2,7 +2,7 @@
 // list and choice, and what a print does when the printer is missing or fails.
 #include "app/Program.h"
 #include "results/Printers.h"
-#include "results/ReportPage.h"
+#include "report/ReportPage.h"
 #include "results/ResultsWindow.h"
 #include "screening/HazardCatalogue.h"
 #include "support/ModalDriver.h"
@@ -34,7 +34,7 @@ struct FakePrinters final : results::PrinterList {
 };
 
 // A page that only notes where the document went and whether it was ended.
-struct FakePage final : results::ReportPage {
+struct FakePage final : report::ReportPage {
     QString printer;
     int *ended;
     bool failing;
@@ -42,7 +42,7 @@ struct FakePage final : results::ReportPage {
         : printer(std::move(name)), ended(endCount), failing(fail)
     {
     }
-    void SetOrientation(results::PageOrientation) override {}
+    void SetOrientation(report::PageOrientation) override {}
     void DrawBox(int, int, int, int) override {}
     void PaintPicture(const QString &, int, int, int, int) override {}
     void NewPage() override {}

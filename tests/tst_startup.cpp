@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
+#include "support/DatabasePath.h"
 #include "support/EnvironmentSetting.h"
 #include "support/ModalDriver.h"
 #include "support/TestFiles.h"
@@ -317,7 +318,7 @@ private Q_SLOTS:
     void missingFileShowsErrorAndGoesOnWithoutDatabase()
     {
         QTemporaryDir dir;
-        app::ProgramState state{dir.path(), {}, 0};
+        app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
         app::Menu menu(state);
         testing::MessageBoxAnswerer message;
         QVERIFY(menu.Form_Load());
@@ -327,14 +328,14 @@ private Q_SLOTS:
         QCOMPARE(message.text,
                  app::Menu::openingErrorText({14, QStringLiteral("unable to open database file")}));
         QVERIFY(!state.BancoDados);
-        QVERIFY(!QFile::exists(store::databasePath(dir.path())));
+        QVERIFY(!QFile::exists(testing::databasePath(dir.path())));
     }
 
     void deliveredFileOpensWithoutMessage()
     {
         QTemporaryDir dir;
-        testing::makeAssessmentFile(store::databasePath(dir.path()));
-        app::ProgramState state{dir.path(), {}, 0};
+        testing::makeAssessmentFile(testing::databasePath(dir.path()));
+        app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
         app::Menu menu(state);
         testing::MessageBoxAnswerer message;
         QVERIFY(menu.Form_Load());
@@ -348,7 +349,7 @@ private Q_SLOTS:
     void startReportsAFailedOpeningBeforeTheWindowShows()
     {
         QTemporaryDir dir;
-        app::ProgramState state{dir.path(), {}, 0};
+        app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
         testing::MessageBoxAnswerer message;
         const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
         QVERIFY(menu);
@@ -358,14 +359,14 @@ private Q_SLOTS:
         QCOMPARE(message.text,
                  app::Menu::openingErrorText({14, QStringLiteral("unable to open database file")}));
         QVERIFY(!state.BancoDados);
-        QVERIFY(!QFile::exists(store::databasePath(dir.path())));
+        QVERIFY(!QFile::exists(testing::databasePath(dir.path())));
     }
 
     void startOpensTheDeliveredFile()
     {
         QTemporaryDir dir;
-        testing::makeAssessmentFile(store::databasePath(dir.path()));
-        app::ProgramState state{dir.path(), {}, 0};
+        testing::makeAssessmentFile(testing::databasePath(dir.path()));
+        app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
         testing::MessageBoxAnswerer message;
         const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
         QVERIFY(menu);
@@ -558,7 +559,7 @@ private Q_SLOTS:
     void mainWindowShowsTitleMenusAndStatusBar()
     {
         QTemporaryDir dir;
-        app::ProgramState state{dir.path(), {}, 0};
+        app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
         app::Menu menu(state);
         QCOMPARE(menu.objectName(), QStringLiteral("Menu"));
         QCOMPARE(menu.windowTitle(), QStringLiteral("Software Quvera"));
@@ -616,8 +617,8 @@ private Q_SLOTS:
     void questionarioOpensTheScreeningForm()
     {
         QTemporaryDir dir;
-        testing::makeAssessmentFile(store::databasePath(dir.path()));
-        app::ProgramState state{dir.path(), {}, 0};
+        testing::makeAssessmentFile(testing::databasePath(dir.path()));
+        app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
         app::Menu menu(state);
         QVERIFY(menu.Form_Load());
         menu.show();
@@ -650,8 +651,8 @@ private Q_SLOTS:
         QFETCH(QString, leaveBy);
         QFETCH(QStringList, windows);
         QTemporaryDir dir;
-        testing::makeAssessmentFile(store::databasePath(dir.path()));
-        app::ProgramState state{dir.path(), {}, 1}; // as left by an earlier visit
+        testing::makeAssessmentFile(testing::databasePath(dir.path()));
+        app::ProgramState state{QFile::encodeName(dir.path()), {}, 1}; // as left by an earlier visit
         app::Menu menu(state);
         QVERIFY(menu.Form_Load());
         menu.show();
@@ -686,7 +687,7 @@ private Q_SLOTS:
     void suporteOpensTheSupportWindow()
     {
         QTemporaryDir dir;
-        app::ProgramState state{dir.path(), {}, 0};
+        app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
         app::Menu menu(state);
         menu.show();
         testing::SeenWindow opened;
@@ -703,7 +704,7 @@ private Q_SLOTS:
     void withoutDatabaseTheWindowsSaySo()
     {
         QTemporaryDir dir;
-        app::ProgramState state{dir.path(), {}, 0};
+        app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
         app::Menu menu(state);
         {
             testing::MessageBoxAnswerer startupError;
@@ -719,7 +720,7 @@ private Q_SLOTS:
     void sairClosesTheMainWindowWithoutQuestion()
     {
         QTemporaryDir dir;
-        app::ProgramState state{dir.path(), {}, 0};
+        app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
         app::Menu menu(state);
         menu.show();
         QVERIFY(QTest::qWaitForWindowExposed(&menu));

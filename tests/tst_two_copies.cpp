@@ -8,11 +8,13 @@
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
 #include "store/FileLock.h"
+#include "support/DatabasePath.h"
 #include "support/EnvironmentSetting.h"
 #include "support/ModalDriver.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -53,7 +55,7 @@ struct ProgramFolder {
             qFatal("cannot copy the program");
         testing::makeAssessmentFile(dataFile());
     }
-    QString dataFile() const { return store::databasePath(dir.path()); }
+    QString dataFile() const { return testing::databasePath(dir.path()); }
 
     // Starts the program in `folder` with `arguments`, on `display`, with
     // private and temporary folders of its own.
@@ -173,7 +175,7 @@ private Q_SLOTS:
             return app::Menu::start(state);
         };
         {
-            app::ProgramState state(folder.dir.path());
+            app::ProgramState state(QFile::encodeName(folder.dir.path()));
             BoxLog log;
             QVERIFY(!startSecond(state));
             QCOMPARE(log.boxes.size(), 1);
@@ -189,7 +191,7 @@ private Q_SLOTS:
         // A killed copy's lock never blocks.
         ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
         QVERIFY(first.waitForFinished());
-        app::ProgramState state(folder.dir.path());
+        app::ProgramState state(QFile::encodeName(folder.dir.path()));
         BoxLog log;
         const std::unique_ptr<app::Menu> menu = startSecond(state);
         QVERIFY(menu);
@@ -322,7 +324,7 @@ private Q_SLOTS:
         const QByteArray before = testing::fileBytes(file);
 
         EnvironmentSetting display("DISPLAY", displayOfThisTest("refused"));
-        app::ProgramState state(folder.dir.path());
+        app::ProgramState state(QFile::encodeName(folder.dir.path()));
         state.startFile = QFile::encodeName(file);
         BoxLog log;
         const std::unique_ptr<app::Menu> menu = app::Menu::start(state);

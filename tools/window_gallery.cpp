@@ -6,9 +6,9 @@
 #include "app/Program.h"
 #include "app/SupportWindow.h"
 #include "questionnaires/QuestionnaireForm.h"
-#include "results/PrinterPage.h"
-#include "results/Report.h"
-#include "results/ReportPreview.h"
+#include "report/PrinterPage.h"
+#include "report/Report.h"
+#include "report/ReportPreview.h"
 #include "results/ResultsWindow.h"
 #include "screening/AnswerKeys.h"
 #include "screening/HazardCatalogue.h"
@@ -18,8 +18,10 @@
 #include "store/AssessmentFile.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
+#include "support/DatabasePath.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QDir>
 #include <QLabel>
 #include <QScreen>
@@ -59,11 +61,11 @@ int main(int argc, char *argv[])
     QDir().mkpath(output);
 
     QTemporaryDir folder;
-    const QString path = store::databasePath(folder.path());
+    const QString path = testing::databasePath(folder.path());
     if (!store::createAssessmentFile(path, store::databasePassword(), catalogue::answerKeys()))
         return 1;
 
-    app::ProgramState state{folder.path(), {}, 0};
+    app::ProgramState state{QFile::encodeName(folder.path()), {}, 0};
     app::Menu menu(state);
     if (!menu.Form_Load())
         return 1;
@@ -90,18 +92,18 @@ int main(int argc, char *argv[])
     save(resultsWindow, output);
 
     // The report of the same (empty) assessment, as a PDF.
-    results::ReportContent content;
+    report::ReportContent content;
     content.grades = resultsWindow.grades();
     for (const auto &h : catalogue::hazards())
         content.questions[static_cast<size_t>(h.number - 1)] = QString::fromUtf8(h.question);
     content.date = QDate::currentDate();
     auto page =
-        results::PrinterPage::toPdfFile(QDir(output).filePath(QStringLiteral("report.pdf")));
-    if (!results::PrintReport(*page, content))
+        report::PrinterPage::toPdfFile(QDir(output).filePath(QStringLiteral("report.pdf")));
+    if (!report::PrintReport(*page, content))
         return 1;
 
     // Its preview, on A4 paper as when no printer is installed.
-    results::ReportPreview preview(QString(), content, {});
+    report::ReportPreview preview(QString(), content, {});
     save(preview, output);
 
     for (int hazard = 1; hazard <= catalogue::kHazardCount; ++hazard) {

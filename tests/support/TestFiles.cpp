@@ -1,3 +1,4 @@
+#include "support/DatabasePath.h"
 #include "support/TestFiles.h"
 
 #include "screening/AnswerKeys.h"
@@ -48,7 +49,7 @@ AssessmentFixture::AssessmentFixture()
 
 QString AssessmentFixture::filePath() const
 {
-    return store::databasePath(dir_.path());
+    return testing::databasePath(dir_.path());
 }
 
 std::unique_ptr<store::TableCursor> AssessmentFixture::cursor(const char *table) const

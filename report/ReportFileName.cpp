@@ -1,6 +1,6 @@
-#include "results/ReportFileName.h"
+#include "report/ReportFileName.h"
 
-namespace results {
+namespace report {
 
 namespace {
 
@@ -57,4 +57,4 @@ QString proposedSignedReportFileName(const QString &companyName, const QDate &da
     return name + QStringLiteral("-assinado.pdf");
 }
 
-} // namespace results
+} // namespace report

@@ -9,7 +9,7 @@
 // stretched pictures, new page and end of document. Coordinates are twips
 // (1/1440 inch) from the top left of the printable area; the print position's
 // y is the top of the text line.
-namespace results {
+namespace report {
 
 enum class PageOrientation { Portrait, Landscape };
 
@@ -57,4 +57,4 @@ private:
     int y_ = 0;
 };
 
-} // namespace results
+} // namespace report

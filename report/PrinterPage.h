@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/PaintedPage.h"
+#include "report/PaintedPage.h"
 
 #include <QPrinter>
 
@@ -8,7 +8,7 @@
 
 // The report page on a real printer, or in a PDF file through the printer's
 // own PDF output. The document is sent by EndDoc.
-namespace results {
+namespace report {
 
 // The name the print job carries (the print queue shows it).
 QString reportDocumentName();
@@ -38,4 +38,4 @@ private:
     QPrinter &printer_;
 };
 
-} // namespace results
+} // namespace report

@@ -1,13 +1,13 @@
-#include "results/ReportPreview.h"
+#include "report/ReportPreview.h"
 
-#include "results/PrinterPage.h"
+#include "report/PrinterPage.h"
 
 #include <QHBoxLayout>
 #include <QPrintPreviewWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace results {
+namespace report {
 
 namespace {
 
@@ -145,4 +145,4 @@ void ReportPreview::drawPage(QPrinter *printer, int page)
         qWarning("The preview of page %d could not be drawn", page + 1);
 }
 
-} // namespace results
+} // namespace report

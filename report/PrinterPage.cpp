@@ -1,11 +1,11 @@
-#include "results/PrinterPage.h"
+#include "report/PrinterPage.h"
 
 #include <QPageSize>
 
 #include <cups/ipp.h>
 #include <dlfcn.h>
 
-namespace results {
+namespace report {
 
 namespace {
 
@@ -86,4 +86,4 @@ bool PrinterPage::deviceTookDocument() const
     return !refused && state != QPrinter::Error && state != QPrinter::Aborted;
 }
 
-} // namespace results
+} // namespace report

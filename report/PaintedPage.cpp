@@ -1,10 +1,10 @@
-#include "results/PaintedPage.h"
+#include "report/PaintedPage.h"
 
-#include "results/ReportPicture.h"
+#include "report/ReportPicture.h"
 
 #include <QFontMetricsF>
 
-namespace results {
+namespace report {
 
 namespace {
 
@@ -144,4 +144,4 @@ QFont PaintedPage::currentFont() const
     return font;
 }
 
-} // namespace results
+} // namespace report

@@ -1,6 +1,6 @@
-#include "results/ReportPage.h"
+#include "report/ReportPage.h"
 
-namespace results {
+namespace report {
 
 void ReportPage::SetFontName(const QString &name)
 {
@@ -29,4 +29,4 @@ void ReportPage::Print(const QString &text, bool lineEnd)
     }
 }
 
-} // namespace results
+} // namespace report

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QString>
 
-namespace results {
+namespace report {
 
 // The name proposed for the report's PDF file: "Relatorio-<company>-<date>.pdf",
 // the date as yyyy-MM-dd, or "Relatorio-<date>.pdf" without a company name.
@@ -18,4 +18,4 @@ QString proposedSignedReportFileName(const QString &companyName, const QDate &da
 // nothing of it can stand in one.
 QString fileNamePart(const QString &companyName);
 
-} // namespace results
+} // namespace report

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/ReportPage.h"
+#include "report/ReportPage.h"
 
 #include <QFont>
 #include <QPagedPaintDevice>
@@ -12,7 +12,7 @@
 // file or a print preview. Twips become device units at the device's
 // resolution; the document is started by the first drawing and ended by
 // EndDoc.
-namespace results {
+namespace report {
 
 // A device that did not take the document, numbered as the store numbers
 // its I/O failures.
@@ -60,4 +60,4 @@ private:
     bool pageWanted_ = false;
 };
 
-} // namespace results
+} // namespace report

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/ReportPage.h"
+#include "report/ReportPage.h"
 
 #include <QList>
 #include <QRect>
@@ -9,7 +9,10 @@
 // A page that draws nothing and keeps every operation, so that a test can
 // read back what was drawn where. Text is measured as a printer at 1440 dpi
 // would measure it, so widths and line heights are twips.
-namespace results {
+namespace testing {
+
+using report::PageOrientation;
+using report::ReportPage;
 
 class RecordingPage final : public ReportPage {
 public:
@@ -70,4 +73,4 @@ private:
     Recording recording_;
 };
 
-} // namespace results
+} // namespace testing

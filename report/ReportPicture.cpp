@@ -1,4 +1,4 @@
-#include "results/ReportPicture.h"
+#include "report/ReportPicture.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace results {
+namespace report {
 
 namespace {
 
@@ -179,4 +179,4 @@ void ReportPicture::draw(QPainter &painter, const QRectF &target)
     painter.restore();
 }
 
-} // namespace results
+} // namespace report

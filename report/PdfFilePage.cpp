@@ -1,6 +1,6 @@
-#include "results/PdfFilePage.h"
+#include "report/PdfFilePage.h"
 
-#include "results/PrinterPage.h"
+#include "report/PrinterPage.h"
 #include "store/DurableFile.h"
 
 #include <QBuffer>
@@ -9,7 +9,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 
-namespace results {
+namespace report {
 
 namespace {
 
@@ -75,4 +75,4 @@ store::Status PdfFilePage::EndDoc()
     return {};
 }
 
-} // namespace results
+} // namespace report

@@ -6,7 +6,7 @@
 
 // The document information of an archived PDF (PDF/A-1b): the Info
 // dictionary and the XMP metadata say the same, as the standard asks.
-namespace results {
+namespace report {
 
 struct PdfDocumentInfo {
     QString title;
@@ -22,4 +22,4 @@ struct PdfDocumentInfo {
 // when `pdf` is not a document written the way Qt writes it.
 QByteArray withDocumentInfo(const QByteArray &pdf, const PdfDocumentInfo &info);
 
-} // namespace results
+} // namespace report

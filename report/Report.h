@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace results {
+namespace report {
 
 class ReportPage;
 
@@ -34,4 +34,4 @@ struct ReportContent {
 // choice happens before this.
 store::Status PrintReport(ReportPage &page, const ReportContent &content);
 
-} // namespace results
+} // namespace report

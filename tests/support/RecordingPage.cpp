@@ -1,10 +1,13 @@
-#include "results/RecordingPage.h"
+#include "support/RecordingPage.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 
-namespace results {
+namespace testing {
+
+using report::PageOrientation;
+using report::ReportPage;
 
 namespace {
 
@@ -76,4 +79,4 @@ void RecordingPage::DrawText(int x, int y, const QString &text)
     recording_.texts.append({pageCount(), x, y, text, FontName(), FontSize(), FontBold()});
 }
 
-} // namespace results
+} // namespace testing

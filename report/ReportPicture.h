@@ -10,7 +10,7 @@
 
 class QPainter;
 
-namespace results {
+namespace report {
 
 // A picture of the report, read from its SVG file and drawn so that its texts
 // stay texts in the printed document. Qt's SVG renderer draws every text as
@@ -46,4 +46,4 @@ private:
     QList<Text> texts_;
 };
 
-} // namespace results
+} // namespace report

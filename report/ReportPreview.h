@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/Report.h"
+#include "report/Report.h"
 #include "ui/Dialog.h"
 
 #include <array>
@@ -10,7 +10,7 @@
 class QPrinter;
 class QPrintPreviewWidget;
 
-namespace results {
+namespace report {
 
 class PrinterPage;
 
@@ -45,4 +45,4 @@ private:
     std::array<QPrintPreviewWidget *, 2> pages_{};
 };
 
-} // namespace results
+} // namespace report

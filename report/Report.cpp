@@ -1,11 +1,11 @@
-#include "results/Report.h"
+#include "report/Report.h"
 
 #include "results/GradeTables.h"
-#include "results/ReportPage.h"
+#include "report/ReportPage.h"
 
 #include <QLocale>
 
-namespace results {
+namespace report {
 
 namespace {
 
@@ -136,4 +136,4 @@ store::Status PrintReport(ReportPage &page, const ReportContent &content)
     return page.EndDoc();
 }
 
-} // namespace results
+} // namespace report

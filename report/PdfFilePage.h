@@ -1,7 +1,7 @@
 #pragma once
 
-#include "results/PaintedPage.h"
-#include "results/PdfDocumentInfo.h"
+#include "report/PaintedPage.h"
+#include "report/PdfDocumentInfo.h"
 
 #include <functional>
 #include <memory>
@@ -14,7 +14,7 @@ class QBuffer;
 // beside the target, flushed to disk, which then takes the target's name and
 // the folder is flushed: a failure, a kill or a power cut leaves no
 // half-written file, and an existing file stays as it was.
-namespace results {
+namespace report {
 
 class PdfFilePage final : public PaintedPage {
 public:
@@ -39,4 +39,4 @@ private:
     QBuffer *document_; // owned by the PDF writer
 };
 
-} // namespace results
+} // namespace report

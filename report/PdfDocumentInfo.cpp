@@ -1,8 +1,8 @@
-#include "results/PdfDocumentInfo.h"
+#include "report/PdfDocumentInfo.h"
 
 #include <QRegularExpression>
 
-namespace results {
+namespace report {
 
 namespace {
 
@@ -168,4 +168,4 @@ QByteArray withDocumentInfo(const QByteArray &pdf, const PdfDocumentInfo &givenI
     return out;
 }
 
-} // namespace results
+} // namespace report
