@@ -4,6 +4,7 @@
 #include "app/QtTranslations.h"
 #include "store/DatabaseLocation.h"
 #include "ui/Centring.h"
+#include "ui/KeyboardConventions.h"
 
 #include <QApplication>
 #include <QFile>
@@ -69,6 +70,9 @@ int runProgram(QApplication &application, const QByteArray &programFolder,
 {
     usePortugueseLocale();
     useQtPortugueseTexts(application);
+    // Before the first window: Enter presses buttons, option groups are one
+    // Tab stop, in every window of the program and in Qt's own.
+    ui::installKeyboardConventions();
     ProgramState state{programFolder, {}, 0};
     state.startFile = startFile;
     // Sets the program's icon too, while the database opens.

@@ -51,12 +51,14 @@ frmInformacoes::frmInformacoes(QWidget *parent) : ui::Dialog(parent)
     frame2->setObjectName(QStringLiteral("Frame2"));
     frame2->setFont(ui::msSansSerif(9.75, true));
     frame2->setGeometry(ui::twipsRect(4050, 60, 4350, 1650));
-    supportLine(frame2, QStringLiteral("Label2"), QStringLiteral("Quvera - Lumbrana"), 0);
+    QLabel *product =
+        supportLine(frame2, QStringLiteral("Label2"), QStringLiteral("Quvera - Lumbrana"), 0);
     QLabel *contact = supportLine(frame2, QStringLiteral("Label3"),
                                   QStringLiteral("Suporte técnico: suporte@quvera.example"), 1);
     contact->setFont(ui::msSansSerif(9.75, true));
     ui::setTextColour(contact, kBlue);
-    supportLine(frame2, QStringLiteral("Label4"), QStringLiteral("Edição 19.06.20"), 2);
+    QLabel *edition =
+        supportLine(frame2, QStringLiteral("Label4"), QStringLiteral("Edição 19.06.20"), 2);
 
     auto *frame1 = new QGroupBox(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
@@ -77,6 +79,15 @@ frmInformacoes::frmInformacoes(QWidget *parent) : ui::Dialog(parent)
     image2->setObjectName(QStringLiteral("Image2"));
     image2->setGeometry(ui::twipsRect(5580, 2490, 2820, 2430));
 
+    // A screen reader says the whole text as the window opens, as it says a
+    // message box's: it is the window's description. Orca reads a dialog's
+    // description when none of its labels stands alone: the support lines
+    // have their frame's caption, and the statement names its frame.
+    label1->setBuddy(frame1);
+    setAccessibleDescription(
+        QStringList{frame2->title().trimmed() + QLatin1Char(' ') + product->text(), contact->text(),
+                    edition->text(), label1->text()}
+            .join(QLatin1Char('\n')));
     cmdVOLTAR->setFocus();
 }
 

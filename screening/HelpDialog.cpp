@@ -71,6 +71,13 @@ HelpDialog::HelpDialog(int hazard, const QString &question, QWidget *parent) : u
             ui::twipsRect(left, height - kPictureHeight - 180, kPictureWidth, kPictureHeight));
         left += kPictureWidth;
     }
+    // A screen reader says the question and its explanation as the dialog
+    // opens, as it says a message box's text: they are the dialog's
+    // description. Orca reads a dialog's description when none of its labels
+    // stands alone, and each of these has its caption.
+    caption->setBuddy(lblQuestao);
+    setAccessibleDescription(caption->text() + QLatin1Char(' ') + question + QLatin1Char('\n') +
+                             frame->title() + QLatin1Char(' ') + details->text());
     cmdSair->setFocus();
 }
 

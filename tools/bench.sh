@@ -3,7 +3,7 @@
 # time or memory, its floor's and their ratio against the goal. Nothing here
 # is asserted: the figures are for reading, and docs/performance.md explains
 # them. Not part of the tests or of CI.
-# Usage: tools/bench.sh            (about three minutes on two cores)
+# Usage: tools/bench.sh            (about five minutes on two cores)
 #        QUVERA_BENCH_QUICK=1 tools/bench.sh   (fewer runs, a rough table)
 set -euo pipefail
 cd "$(dirname "$0")/.."
