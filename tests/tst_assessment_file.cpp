@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -248,13 +249,24 @@ private Q_SLOTS:
         const QByteArray source = testing::fileBytes(f.filePath());
         QRandomGenerator random(2027);
         int whole = 0;
+        // The first round lets one copy finish and times it, start-up
+        // included: the kills of the others fall anywhere in three such spans,
+        // however fast the build (the sanitizers' is several times slower).
+        quint32 span = 0;
         for (int round = 0; round < 12; ++round) {
             QTemporaryDir folder;
             QProcess writer;
+            QElapsedTimer started;
+            started.start();
             writer.start(QCoreApplication::applicationFilePath(),
                          {QStringLiteral("--copy-writer"), f.filePath(), folder.path()});
             QVERIFY(writer.waitForStarted());
-            QThread::msleep(60u + random.bounded(400u));
+            if (round == 0) {
+                QVERIFY(writer.waitForReadyRead(30000));
+                span = quint32(started.elapsed()) + 1;
+            } else {
+                QThread::msleep(random.bounded(3 * span));
+            }
             ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
             QVERIFY(writer.waitForFinished());
             const QByteArray said = writer.readAllStandardOutput();
