@@ -39,7 +39,7 @@ mkdir -p "$XDG_CONFIG_HOME"
 if [ "${QUVERA_BENCH_QUICK:-0}" = 1 ]; then
   rounds=2 runs=5 reps=1 memory_runs=1 min_time=0.05 open_reps=1 open_min_time=0.3
 else
-  rounds=15 runs=4 reps=5 memory_runs=3 min_time=0.1 open_reps=9 open_min_time=0.5
+  rounds=15 runs=4 reps=5 memory_runs=3 min_time=0.1 open_reps=15 open_min_time=0.3
 fi
 # The numbers of changes of open file whose peak memories are compared.
 few_changes=2 many_changes=50
@@ -127,7 +127,7 @@ timing() {
   if [ "${3:-}" = open ]; then csv=$work/open.csv count=$open_reps; fi
   if [ "${4:-}" = cpu ]; then column=4; fi
   awk -F, -v want="$1:$2" -v reps="$count" -v column="$column" '
-    { name = $1; gsub(/"/, "", name) }
+    { name = $1; gsub(/"/, "", name); sub(/\/iterations:[0-9]+/, "", name) }
     reps > 1 && name == want "/real_time_median" { print $column; exit }
     reps == 1 && name == want "/real_time" { print $column; exit }' "$csv"
 }
