@@ -47,6 +47,14 @@ QByteArray nativePath(const QString &path)
     return QFile::encodeName(QFileInfo(path).absoluteFilePath());
 }
 
+// The save dialog has asked before a file there is replaced.
+store::ExistingFile existingAt(const QString &target)
+{
+    const QFileInfo info(target);
+    return info.exists() || info.isSymLink() ? store::ExistingFile::Replace
+                                             : store::ExistingFile::Keep;
+}
+
 } // namespace
 
 QString assessmentsFolder()
@@ -169,19 +177,10 @@ void FileMenu::mnuNova_Click()
                    true);
     if (target.isEmpty() || !refuseOpenFileAsTarget(target, title))
         return;
-    const QFileInfo info(target);
-    const store::ExistingFile existing = info.exists() || info.isSymLink()
-                                             ? store::ExistingFile::Replace
-                                             : store::ExistingFile::Keep;
-    const store::Status made = store::createAssessmentFile(target, store::databasePassword(),
-                                                           catalogue::answerKeys(), existing);
+    const store::Status made = store::createAssessmentFile(
+        target, store::databasePassword(), catalogue::answerKeys(), existingAt(target));
     if (!made) {
-        if (made.error().code == store::kFileInUse)
-            showFileInUse(window_, made.error());
-        else
-            ui::showError(window_, title,
-                          QStringLiteral("A avaliação não foi criada.\r\nRef.: %1")
-                              .arg(made.error().description));
+        showWriteFailure(title, QStringLiteral("A avaliação não foi criada."), made.error());
         return;
     }
     if (openAssessment(target))
@@ -215,19 +214,10 @@ void FileMenu::mnuCopia_Click()
     const QString target = chooseFile(QStringLiteral("CopyAssessmentDialog"), title, proposed, true);
     if (target.isEmpty() || !refuseOpenFileAsTarget(target, title))
         return;
-    const QFileInfo info(target);
-    const store::ExistingFile existing = info.exists() || info.isSymLink()
-                                             ? store::ExistingFile::Replace
-                                             : store::ExistingFile::Keep;
-    const store::Status copied = store::copyAssessmentFile(*state_.BancoDados, target,
-                                                           store::databasePassword(), existing);
+    const store::Status copied = store::copyAssessmentFile(
+        *state_.BancoDados, target, store::databasePassword(), existingAt(target));
     if (!copied) {
-        if (copied.error().code == store::kFileInUse)
-            showFileInUse(window_, copied.error());
-        else
-            ui::showError(window_, title,
-                          QStringLiteral("A cópia não foi salva.\r\nRef.: %1")
-                              .arg(copied.error().description));
+        showWriteFailure(title, QStringLiteral("A cópia não foi salva."), copied.error());
         return;
     }
     openAssessment(target);
@@ -297,6 +287,16 @@ QString FileMenu::companyOfOpenFile() const
         return {};
     const store::Result<QString> name = store::companyName(*state_.BancoDados);
     return name ? *name : QString();
+}
+
+void FileMenu::showWriteFailure(const QString &title, const QString &what,
+                                const store::Error &error)
+{
+    if (error.code == store::kFileInUse)
+        showFileInUse(window_, error);
+    else
+        ui::showError(window_, title,
+                      what + QStringLiteral("\r\nRef.: %1").arg(error.description));
 }
 
 void FileMenu::showFileInUse(QWidget *parent, const store::Error &error)

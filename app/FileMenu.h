@@ -64,6 +64,9 @@ private:
     QString companyOfOpenFile() const;
     QString chooseFile(const QString &name, const QString &title, const QString &proposedPath,
                        bool saving);
+    // A new file or a copy that could not be written: another copy holds the
+    // target, or the reason, after `what` happened.
+    void showWriteFailure(const QString &title, const QString &what, const store::Error &error);
     // Refuses a target that is the open file itself; true when it may be used.
     bool refuseOpenFileAsTarget(const QString &target, const QString &title);
 
