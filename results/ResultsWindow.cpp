@@ -339,16 +339,9 @@ void frmResultados::cmdSalvarPdf_Click()
     const QString path = chooseReportFile(
         QDir(folder).filePath(report::proposedReportFileName(*company, content.date)),
         QStringLiteral("Salvar em PDF"), QStringLiteral("SaveReportDialog"));
-    if (path.isEmpty())
-        return;
-    const store::Status saved = report::PrintReport(*report::PdfFilePage::create(path, *company), content);
-    if (!saved) {
-        ui::showError(this, QStringLiteral("Erro ao salvar"),
-                      QStringLiteral("O relatório não foi salvo.\r\nRef.: %1")
-                          .arg(saved.error().description));
-        return;
-    }
-    rememberReportFolder(path);
+    if (!path.isEmpty())
+        writeReportFile(path, *company, content, {},
+                        QStringLiteral("O relatório não foi salvo."));
 }
 
 void frmResultados::cmdSalvarPdfAssinado_Click()
@@ -380,11 +373,20 @@ void frmResultados::cmdSalvarPdfAssinado_Click()
     const auto sign = [&](const QByteArray &pdf) {
         return report::sign::signPdf(pdf, *identity, signingTime);
     };
-    const store::Status saved = report::PrintReport(*report::PdfFilePage::create(path, *company, sign), content);
+    writeReportFile(path, *company, content, sign,
+                    QStringLiteral("O relatório assinado não foi salvo."));
+}
+
+void frmResultados::writeReportFile(const QString &path, const QString &company,
+                                    const report::ReportContent &content,
+                                    const report::PdfFilePage::Finishing &finishing,
+                                    const QString &failure)
+{
+    const store::Status saved =
+        report::PrintReport(*report::PdfFilePage::create(path, company, finishing), content);
     if (!saved) {
         ui::showError(this, QStringLiteral("Erro ao salvar"),
-                      QStringLiteral("O relatório assinado não foi salvo.\r\nRef.: %1")
-                          .arg(saved.error().description));
+                      failure + QStringLiteral("\r\nRef.: %1").arg(saved.error().description));
         return;
     }
     rememberReportFolder(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/PdfFilePage.h"
 #include "results/Printers.h"
 #include "store/Result.h"
 #include "ui/Dialog.h"
@@ -65,6 +66,11 @@ private:
     // The save dialog, proposing `proposedPath`; empty when it was cancelled.
     QString chooseReportFile(const QString &proposedPath, const QString &title,
                              const QString &name);
+    // Draws the report into the PDF/A file at `path`, `finishing` its bytes
+    // (a signature) when given; a failure is shown after `failure`.
+    void writeReportFile(const QString &path, const QString &company,
+                         const report::ReportContent &content,
+                         const report::PdfFilePage::Finishing &finishing, const QString &failure);
     // Where the last report was saved, else the documents folder.
     static QString reportFolder();
     static void rememberReportFolder(const QString &savedPath);
