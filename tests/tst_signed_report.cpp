@@ -286,7 +286,8 @@ private Q_SLOTS:
         QFETCH(bool, rightPin);
         QTemporaryDir tokenFolder;
         testing::SoftTokens tokens(tokenFolder.path());
-        const QByteArray pin = QByteArrayLiteral("4711");
+        // Long enough not to turn up by chance in the signature's hex digits.
+        const QByteArray pin = QByteArrayLiteral("pin-quvera-4711");
         const QString label = QStringLiteral("Token de Teste");
         tokens.addToken(label, pin);
         tokens.importKey(label, pin, signer_.key, "\x01", QStringLiteral("Maria"));
