@@ -25,6 +25,10 @@ packages=(
   # every configured token); a software token, NSS's tools for pdfsig and the
   # OpenSSL command line for the tests
   libp11-dev libp11-kit-dev p11-kit p11-kit-modules softhsm2 opensc libnss3-tools openssl
+  # the running program as a screen reader meets it (tests/a11y): the
+  # accessibility bus and its Python client, a session bus of the test's own,
+  # keys sent to the X server, and Orca speaking into a silent speech-dispatcher
+  at-spi2-core python3-pyatspi dbus xdotool orca speech-dispatcher
 )
 
 missing=()
