@@ -24,27 +24,41 @@ mkdir -p "$build/artifacts"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-passed=0
-failed=0
-for target in open pages; do
-    corpora=("$work/$target")
+# The two targets run side by side, one a core, each for the whole time.
+fuzz_one() {
+    local target=$1 started=$SECONDS
+    local corpora=("$work/$target")
     if [ -d "fuzz/regressions/$target" ]; then
         corpora+=("fuzz/regressions/$target")
     fi
-    log="$build/quvera_fuzz_$target.log"
-    started=$SECONDS
-    if ! "$build/fuzz/quvera_fuzz_$target" -max_total_time="$seconds" -max_len=8192 -timeout=30 \
+    local log="$build/quvera_fuzz_$target.log" status=0
+    "$build/fuzz/quvera_fuzz_$target" -max_total_time="$seconds" -max_len=8192 -timeout=30 \
         -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
-        "${corpora[@]}" >"$log" 2>&1; then
-        failed=$((failed + 1))
-        echo "quvera_fuzz_$target: an input broke a promise or crashed; see $log and $build/artifacts/"
-        grep -E '^(broken:|==[0-9]+==ERROR|SUMMARY)' "$log" | head -20 || true
-    else
-        passed=$((passed + 1))
-    fi
+        "${corpora[@]}" >"$log" 2>&1 || status=$?
+    local runs corpus
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     corpus=$(find "$work/$target" -type f | wc -l)
+    if [ "$status" -ne 0 ]; then
+        echo "quvera_fuzz_$target: an input broke a promise or crashed; see $log and $build/artifacts/"
+        grep -E '^(broken:|==[0-9]+==ERROR|SUMMARY)' "$log" | head -20 || true
+    fi
     echo "quvera_fuzz_$target: ${runs:-?} executions in $((SECONDS - started)) s, corpus $corpus inputs"
+    return "$status"
+}
+
+pids=()
+for target in open pages; do
+    fuzz_one "$target" &
+    pids+=($!)
+done
+passed=0
+failed=0
+for pid in "${pids[@]}"; do
+    if wait "$pid"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+    fi
 done
 echo "fuzz: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config lld
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   # Qt's own dialog texts in Brazilian Portuguese
   qt6-translations-l10n
