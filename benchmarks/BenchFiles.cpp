@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/resource.h>
 
 namespace bench {
 
@@ -56,6 +57,17 @@ void fail(const QString &what)
 {
     std::fprintf(stderr, "bench: %s\n", qPrintable(what));
     std::exit(1);
+}
+
+void noteStep(const QString &step)
+{
+    static const bool wanted = qEnvironmentVariableIntValue("QUVERA_BENCH_STEPS") == 1;
+    if (!wanted)
+        return;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::fprintf(stderr, "%-24s %6.1f MB\n", qPrintable(step),
+                 static_cast<double>(usage.ru_maxrss) / 1024.0);
 }
 
 void failOnMessageBoxes()

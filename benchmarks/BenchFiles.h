@@ -40,6 +40,10 @@ private:
 // Ends the process with a message: a benchmark has no way on after a failure.
 [[noreturn]] void fail(const QString &what);
 
+// With QUVERA_BENCH_STEPS=1 set, writes the peak resident size so far to
+// standard error, after `step`.
+void noteStep(const QString &step);
+
 // Ends the process if a message box appears: one would wait for a click
 // forever, and every figure assumes that nothing failed.
 void failOnMessageBoxes();

@@ -86,6 +86,52 @@ std::vector<std::pair<int, int>> Connection::readRange(int first, int last)
     return rows;
 }
 
+namespace {
+
+std::string columnText(sqlite3_stmt *statement, int column)
+{
+    const unsigned char *text = sqlite3_column_text(statement, column);
+    return text != nullptr ? reinterpret_cast<const char *>(text) : std::string();
+}
+
+void bindText(sqlite3_stmt *statement, int index, const std::string &text)
+{
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                      SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+Connection::Company Connection::readCompany()
+{
+    sqlite3_stmt *select = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT nome, Ramo FROM Parametro ORDER BY Codigo LIMIT 1", -1,
+                           &select, nullptr) != SQLITE_OK)
+        fail(db_, "prepare company");
+    Company company;
+    if (sqlite3_step(select) == SQLITE_ROW)
+        company = {columnText(select, 0), columnText(select, 1)};
+    sqlite3_finalize(select);
+    return company;
+}
+
+void Connection::writeCompany(const std::string &date, const Company &company)
+{
+    sqlite3_stmt *update = nullptr;
+    if (sqlite3_prepare_v2(db_,
+                           "UPDATE Parametro SET Data = ?1, nome = ?2, Ramo = ?3 "
+                           "WHERE Codigo = (SELECT min(Codigo) FROM Parametro)",
+                           -1, &update, nullptr) != SQLITE_OK)
+        fail(db_, "prepare company update");
+    bindText(update, 1, date);
+    bindText(update, 2, company.name);
+    bindText(update, 3, company.branch);
+    const int stepped = sqlite3_step(update);
+    sqlite3_finalize(update);
+    if (stepped != SQLITE_DONE)
+        fail(db_, "company update");
+}
+
 void scoreEveryRun(sqlite3 *db)
 {
     run(db, "UPDATE Analise SET Valor = 5 WHERE Chave > 15");

@@ -33,6 +33,14 @@ public:
     // Valor of each row of Analise with a key from `first` to `last`, in key
     // order, as (key, value); Null reads as 0.
     std::vector<std::pair<int, int>> readRange(int first, int last);
+    // The company's row: its name and branch read in one query, and its date,
+    // name and branch written in one committed update.
+    struct Company {
+        std::string name;
+        std::string branch;
+    };
+    Company readCompany();
+    void writeCompany(const std::string &date, const Company &company);
 
     sqlite3 *handle() const { return db_; }
 

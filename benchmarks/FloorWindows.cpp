@@ -12,11 +12,14 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -67,6 +70,61 @@ QPushButton *iconButton(QWidget *parent, const QString &text, const QString &ico
 }
 
 } // namespace
+
+// ------------------------------------------------------------------ company
+
+CompanyDialog::CompanyDialog(floor_store::Connection &store, QWidget *parent)
+    : QDialog(parent), store_(store)
+{
+    setWindowTitle(QStringLiteral("Cadastro"));
+    setFixedSize(ui::px(7770), ui::px(3705));
+    auto *frame = new QGroupBox(this);
+    frame->setGeometry(ui::twipsRect(120, 90, 7530, 2430));
+    struct Row {
+        QLineEdit *&box;
+        const char *caption;
+        int width;
+    };
+    int row = 0;
+    for (Row r : {Row{date_, "Data:", 1440}, Row{name_, "Empresa:", 4260},
+                  Row{branch_, "Ramo:", 3300}}) {
+        r.box = new QLineEdit(frame);
+        r.box->setFont(ui::msSansSerif(9.75));
+        r.box->setGeometry(ui::twipsRect(1200, 390 + 630 * row, r.width, 360));
+        auto *label = new QLabel(QString::fromUtf8(r.caption), frame);
+        label->setFont(ui::msSansSerif(9.75, true));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setGeometry(ui::twipsRect(120, 390 + 630 * row, 990, 360));
+        label->setBuddy(r.box);
+        ++row;
+    }
+    iconButton(frame, QStringLiteral("&Limpar dados"), QStringLiteral(":/icons/clear.svg"))
+        ->setGeometry(ui::twipsRect(5610, 825, 1770, 780));
+    iconButton(this, QStringLiteral("&Salvar e Voltar"), QStringLiteral(":/icons/save.svg"))
+        ->setGeometry(ui::twipsRect(120, 2715, 2250, 780));
+    iconButton(this, QStringLiteral("&Questionário"), QStringLiteral(":/icons/questionnaire.svg"))
+        ->setGeometry(ui::twipsRect(7770 - 120 - 2250, 2715, 2250, 780));
+}
+
+void CompanyDialog::load()
+{
+    date_->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    const floor_store::Connection::Company company = store_.readCompany();
+    name_->setText(QString::fromStdString(company.name));
+    branch_->setText(QString::fromStdString(company.branch));
+}
+
+void CompanyDialog::setCompany(const QString &name, const QString &branch)
+{
+    name_->setText(name);
+    branch_->setText(branch);
+}
+
+void CompanyDialog::save()
+{
+    store_.writeCompany(date_->text().toStdString(),
+                        {name_->text().toStdString(), branch_->text().toStdString()});
+}
 
 // ---------------------------------------------------------------- screening
 
@@ -137,6 +195,22 @@ void ScreeningDialog::load()
     }
     if (resets_)
         store_.commit();
+}
+
+void ScreeningDialog::answer(int hazard, bool sim)
+{
+    const auto i = static_cast<size_t>(hazard - 1);
+    (sim ? sim_[i] : nao_[i])->click();
+}
+
+void ScreeningDialog::saveAnswers()
+{
+    store_.begin();
+    for (int hazard = 1; hazard <= catalogue::kHazardCount; ++hazard) {
+        const auto i = static_cast<size_t>(hazard - 1);
+        store_.writeValue(hazard, sim_[i]->isChecked() ? 1 : nao_[i]->isChecked() ? 2 : 0);
+    }
+    store_.commit();
 }
 
 void ScreeningDialog::chooseNao(int hazard)
@@ -489,9 +563,11 @@ int ReportDrawing::pictureTextCount() const
     return count;
 }
 
-void ReportDrawing::writePdf(const QString &path) const
+void ReportDrawing::writePdf(const QString &path, Format format) const
 {
     QPdfWriter writer(path);
+    if (format == Format::Archival)
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
     writer.setResolution(1200);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(),
                                      QPageLayout::Point));

@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -30,6 +31,23 @@ struct ReportContent;
 // scores, band colours) is borrowed.
 namespace floors {
 
+// The company form's floor: the frame with the date, name and branch boxes
+// and their captions, the three command buttons; the name and branch read in
+// one query, and saved with the date in one committed update.
+class CompanyDialog final : public QDialog {
+public:
+    explicit CompanyDialog(floor_store::Connection &store, QWidget *parent = nullptr);
+    void load();
+    void setCompany(const QString &name, const QString &branch);
+    void save();
+
+private:
+    floor_store::Connection &store_;
+    QLineEdit *date_ = nullptr;
+    QLineEdit *name_ = nullptr;
+    QLineEdit *branch_ = nullptr;
+};
+
 // Floor (b): the screening form's fifteen questions, option frames, help and
 // command buttons. "Não" on question N stores 0 in every row of the hazard's
 // run; the resets of the loading are committed together, once, as the
@@ -43,6 +61,10 @@ public:
     // Reads the fifteen stored answers in one query and sets the options,
     // running "Não" for each one stored as such, in one transaction.
     void load();
+    // Clicks "Sim" or "Não" on question `hazard`, as a user would.
+    void answer(int hazard, bool sim);
+    // Stores the fifteen answers shown, in one transaction.
+    void saveAnswers();
 
 private:
     void chooseNao(int hazard);
@@ -97,8 +119,10 @@ private:
 // writer: two A4 pages, landscape then portrait.
 class ReportDrawing {
 public:
+    enum class Format { Plain, Archival }; // Archival: PDF/A-1b
+
     explicit ReportDrawing(const report::ReportContent &content);
-    void writePdf(const QString &path) const;
+    void writePdf(const QString &path, Format format = Format::Plain) const;
     int textCount() const;
     int boxCount() const;
     int pictureCount() const;

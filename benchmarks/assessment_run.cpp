@@ -29,7 +29,6 @@
 #include <QRadioButton>
 
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
@@ -40,17 +39,6 @@ public:
     QStringList printerNames() const override { return {QStringLiteral("PDF")}; }
     QString defaultPrinterName() const override { return QStringLiteral("PDF"); }
 };
-
-// The peak resident size so far, after `step`, when asked for.
-void noteStep(const char *step)
-{
-    static const bool wanted = qEnvironmentVariableIntValue("QUVERA_BENCH_STEPS") == 1;
-    if (!wanted)
-        return;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::fprintf(stderr, "%-22s %6.1f MB\n", step, static_cast<double>(usage.ru_maxrss) / 1024.0);
-}
 
 } // namespace
 
@@ -69,7 +57,7 @@ int main(int argc, char *argv[])
     if (!menu || !state.BancoDados)
         bench::fail(QStringLiteral("the program did not start with its database"));
     bench::showPainted(*menu);
-    noteStep("start-up");
+    bench::noteStep(QStringLiteral("start-up"));
 
     {
         app::frmCadastro company(state, menu.get());
@@ -84,7 +72,7 @@ int main(int argc, char *argv[])
         if (state.OpcaoCadastro != 1)
             bench::fail(QStringLiteral("company form not saved"));
     }
-    noteStep("company form");
+    bench::noteStep(QStringLiteral("company form"));
 
     const PdfPrinter printers;
     screening::ScreeningOpeners openers;
@@ -93,7 +81,7 @@ int main(int argc, char *argv[])
         if (!form.Form_Load())
             bench::fail(QStringLiteral("questionnaire not loaded"));
         bench::showPainted(form);
-        noteStep("questionnaire shown");
+        bench::noteStep(QStringLiteral("questionnaire shown"));
         const auto questions = questionnaires::questionnaire(hazard).questions.size();
         for (size_t q = 1; q <= questions; ++q)
             form.findChild<QRadioButton *>(QStringLiteral("opt%1S").arg(q))->click();
@@ -109,9 +97,9 @@ int main(int argc, char *argv[])
         if (!window.Form_Load())
             bench::fail(QStringLiteral("results window not loaded"));
         bench::showPainted(window);
-        noteStep("results window shown");
+        bench::noteStep(QStringLiteral("results window shown"));
         window.cmdPrinter_Click();
-        noteStep("report written");
+        bench::noteStep(QStringLiteral("report written"));
         window.cmdSair_Click();
     };
     {
@@ -119,7 +107,7 @@ int main(int argc, char *argv[])
         if (!form.Form_Load())
             bench::fail(QStringLiteral("screening form not loaded"));
         bench::showPainted(form);
-        noteStep("screening form shown");
+        bench::noteStep(QStringLiteral("screening form shown"));
         form.simButton(1)->click();
         for (int hazard = 2; hazard <= catalogue::kHazardCount; ++hazard)
             form.naoButton(hazard)->click();
@@ -128,7 +116,7 @@ int main(int argc, char *argv[])
         if (form.result() != QDialog::Accepted)
             bench::fail(QStringLiteral("screening answers not saved"));
     }
-    noteStep("screening answers saved");
+    bench::noteStep(QStringLiteral("screening answers saved"));
     if (QFileInfo(pdf).size() == 0)
         bench::fail(QStringLiteral("no report written"));
     return 0;

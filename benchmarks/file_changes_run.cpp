@@ -29,23 +29,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <sys/resource.h>
-
-namespace {
-
-// The peak resident size so far, after `step`, when asked for.
-void noteStep(const QString &step)
-{
-    static const bool wanted = qEnvironmentVariableIntValue("QUVERA_BENCH_STEPS") == 1;
-    if (!wanted)
-        return;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::fprintf(stderr, "%-18s %6.1f MB\n", qPrintable(step),
-                 static_cast<double>(usage.ru_maxrss) / 1024.0);
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -74,7 +57,7 @@ int main(int argc, char *argv[])
     if (!menu.Form_Load() || !state.BancoDados)
         bench::fail(QStringLiteral("the main window did not open file A"));
     bench::showPainted(menu);
-    noteStep(QStringLiteral("start-up"));
+    bench::noteStep(QStringLiteral("start-up"));
 
     for (int change = 1; change <= changes; ++change) {
         const QString &file = files[change % 2];
@@ -82,7 +65,7 @@ int main(int argc, char *argv[])
             bench::fail(QStringLiteral("%1 not opened").arg(file));
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        noteStep(QStringLiteral("change %1").arg(change));
+        bench::noteStep(QStringLiteral("change %1").arg(change));
     }
     menu.close();
     return 0;

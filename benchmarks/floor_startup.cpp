@@ -2,16 +2,13 @@
 // opens. A bare main window with the program's menus, shown and quit after
 // its first paint, plus one keyed opening of the assessment file proven by a
 // schema read, one after the other: `quvera-bench-floor-startup FOLDER`.
+#include "FloorMainWindow.h"
 #include "FloorStore.h"
 #include "Painting.h"
 #include "store/DatabaseLocation.h"
 #include "support/DatabasePath.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 
 int main(int argc, char *argv[])
 {
@@ -22,19 +19,7 @@ int main(int argc, char *argv[])
     floor_store::Connection database(testing::databasePath(folder).toStdString(),
                                      store::databasePassword().toStdString());
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("Floor"));
-    auto *client = new QWidget(&window);
-    client->setFixedSize(605, 304);
-    window.setCentralWidget(client);
-    QMenuBar *bar = window.menuBar();
-    bar->setNativeMenuBar(false);
-    bar->addAction(QStringLiteral("&Cadastro"));
-    bar->addAction(QStringLiteral("&Questionário"));
-    QMenu *util = bar->addMenu(QStringLiteral("&Informações"));
-    util->addAction(QStringLiteral("&Compactar Banco de Dados"))->setEnabled(false);
-    util->addAction(QStringLiteral("&Suporte"));
-    bar->addAction(QStringLiteral("&Sair"));
+    floors::MainWindow window;
 
     bench::QuitAfterFirstPaint quit(QStringLiteral("Floor"));
     application.installEventFilter(&quit);

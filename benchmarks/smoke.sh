@@ -23,6 +23,9 @@ fresh_folder() {
 folder=$(fresh_folder)
 QUVERA_BENCH_STEPS=1 "$bin/quvera-bench-assessment" "$folder"
 test -s "$folder/report.pdf"
+folder=$(fresh_folder)
+QUVERA_BENCH_STEPS=1 "$bin/quvera-bench-floor-assessment" "$folder"
+test -s "$folder/report.pdf"
 "$bin/quvera-bench-windows" --benchmark_min_time=0 --benchmark_repetitions=1
 clients=$(mktemp -d "$work/clients.XXXXXX")
 "$bin/quvera-bench-file-changes" --make "$clients"

@@ -8,18 +8,24 @@
 #include "FloorStore.h"
 #include "FloorWindows.h"
 #include "Painting.h"
+#include "SigningKey.h"
 #include "app/Program.h"
 #include "questionnaires/QuestionnaireData.h"
 #include "questionnaires/QuestionnaireForm.h"
+#include "report/PdfFilePage.h"
 #include "report/PrinterPage.h"
-#include "results/Printers.h"
 #include "report/Report.h"
+#include "report/sign/PdfSignature.h"
+#include "results/Printers.h"
 #include "results/ResultsWindow.h"
 #include "screening/HazardCatalogue.h"
 #include "screening/ScreeningForm.h"
 #include "store/Database.h"
+#include "store/DurableFile.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -217,6 +223,102 @@ void registerReport()
     });
 }
 
+// ------------------------------------------------------------- report files
+
+// "Salvar em PDF" and "Salvar PDF assinado" as the results window runs them
+// once the file is chosen: the PDF/A report written durably, plain or signed
+// (one RSA-2048 key, its certificate alone). Their floors draw the same
+// primitives with QPdfWriter straight into a PDF/A file, and the signed one
+// adds one RSA signature over the file's bytes. The "step:" figures have no
+// floor: they show what the durable write and the signature cost alone.
+const QString kCompany = QStringLiteral("Metalúrgica Exemplo Ltda");
+
+report::ReportContent signedReportContent(const QDateTime &signingTime)
+{
+    report::ReportContent content = reportContent();
+    content.signatureLine = QStringLiteral("Assinado digitalmente por Consultora de Medição em ") +
+                            signingTime.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    return content;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        bench::fail(QStringLiteral("%1 cannot be read").arg(path));
+    return file.readAll();
+}
+
+void registerReportFiles(const bench::SigningKey &key)
+{
+    add("program:report.pdfa", [](benchmark::State &state) {
+        bench::AssessmentFile folder;
+        const QString pdf = folder.folder() + QStringLiteral("/report.pdf");
+        const report::ReportContent content = reportContent();
+        for (auto _ : state) {
+            if (!report::PrintReport(*report::PdfFilePage::create(pdf, kCompany), content))
+                bench::fail(QStringLiteral("PDF/A report not saved"));
+        }
+    });
+    add("floor:report.pdfa", [](benchmark::State &state) {
+        bench::AssessmentFile folder;
+        const QString pdf = folder.folder() + QStringLiteral("/report.pdf");
+        const floors::ReportDrawing drawing(reportContent());
+        for (auto _ : state)
+            drawing.writePdf(pdf, floors::ReportDrawing::Format::Archival);
+    });
+    add("program:report.signed", [&key](benchmark::State &state) {
+        bench::AssessmentFile folder;
+        const QString pdf = folder.folder() + QStringLiteral("/report.pdf");
+        const QDateTime signingTime = QDateTime::currentDateTime();
+        const report::ReportContent content = signedReportContent(signingTime);
+        const auto sign = [&](const QByteArray &pdfBytes) {
+            return report::sign::signPdf(pdfBytes, key, signingTime);
+        };
+        for (auto _ : state) {
+            if (!report::PrintReport(*report::PdfFilePage::create(pdf, kCompany, sign), content))
+                bench::fail(QStringLiteral("signed report not saved"));
+        }
+    });
+    add("floor:report.signed", [&key](benchmark::State &state) {
+        bench::AssessmentFile folder;
+        const QString pdf = folder.folder() + QStringLiteral("/report.pdf");
+        const floors::ReportDrawing drawing(signedReportContent(QDateTime::currentDateTime()));
+        for (auto _ : state) {
+            drawing.writePdf(pdf, floors::ReportDrawing::Format::Archival);
+            benchmark::DoNotOptimize(key.sign(fileBytes(pdf)));
+        }
+    });
+    add("step:durable-write", [](benchmark::State &state) {
+        bench::AssessmentFile folder;
+        const QString pdf = folder.folder() + QStringLiteral("/report.pdf");
+        if (!report::PrintReport(*report::PdfFilePage::create(pdf, kCompany), reportContent()))
+            bench::fail(QStringLiteral("PDF/A report not saved"));
+        const QByteArray bytes = fileBytes(pdf);
+        for (auto _ : state) {
+            if (!store::writeFileDurably(pdf, bytes))
+                bench::fail(QStringLiteral("report file not written"));
+        }
+    });
+    add("step:signature", [&key](benchmark::State &state) {
+        bench::AssessmentFile folder;
+        const QString pdf = folder.folder() + QStringLiteral("/report.pdf");
+        if (!report::PrintReport(*report::PdfFilePage::create(pdf, kCompany), reportContent()))
+            bench::fail(QStringLiteral("PDF/A report not saved"));
+        const QByteArray bytes = fileBytes(pdf);
+        const QDateTime signingTime = QDateTime::currentDateTime();
+        for (auto _ : state) {
+            if (!report::sign::signPdf(bytes, key, signingTime))
+                bench::fail(QStringLiteral("report not signed"));
+        }
+    });
+    add("step:rsa-signature", [&key](benchmark::State &state) {
+        const QByteArray digest(32, 'x');
+        for (auto _ : state)
+            benchmark::DoNotOptimize(key.sign(digest));
+    });
+}
+
 // Opens every window and writes the report once, program and floor alike,
 // so that what a process does only once (loading plugins, fonts and icon
 // engines) is in no figure.
@@ -257,6 +359,9 @@ void warmUp()
     if (!report::PrintReport(*report::PrinterPage::toPdfFile(pdf), reportContent()))
         bench::fail(QStringLiteral("report not written"));
     floors::ReportDrawing(reportContent()).writePdf(pdf);
+    if (!report::PrintReport(*report::PdfFilePage::create(pdf, kCompany), reportContent()))
+        bench::fail(QStringLiteral("PDF/A report not saved"));
+    floors::ReportDrawing(reportContent()).writePdf(pdf, floors::ReportDrawing::Format::Archival);
     finishClosing();
 }
 
@@ -284,6 +389,8 @@ int main(int argc, char *argv[])
         registerQuestionnaire(hazard);
     registerResults();
     registerReport();
+    const bench::SigningKey key;
+    registerReportFiles(key);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -20,7 +20,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUVERA_WERROR=ON \
   -DQUVERA_BUILD_TESTS=OFF -DQUVERA_BUILD_BENCHMARKS=ON >&2
 cmake --build "$build" --target quvera quvera-bench-startup quvera-bench-floor-startup \
   quvera-bench-windows quvera-bench-assessment quvera-bench-open-another \
-  quvera-bench-file-changes >&2
+  quvera-bench-file-changes quvera-bench-floor-assessment >&2
 
 export QT_QPA_PLATFORM=offscreen
 export QT_LOGGING_RULES="qt.qpa.*=false"
@@ -74,18 +74,24 @@ done
 startup_program=$(median <"$work/startup-program")
 startup_floor=$(median <"$work/startup-floor")
 
-# --- Peak memory: a whole assessment against floor (a)'s start-up.
+# --- Peak memory: a whole assessment against its floor (the floor windows
+# and the floor report doing the same in one process), and against floor
+# (a)'s start-up alone, as it was compared before.
 echo "Peak memory: $memory_runs whole assessments" >&2
-: >"$work/rss-program" && : >"$work/rss-floor"
+: >"$work/rss-program" && : >"$work/rss-floor" && : >"$work/rss-startup-floor"
 for run in $(seq "$memory_runs"); do
   folder=$(fresh_folder)
   /usr/bin/time -f %M -o "$work/rss" "$bin/quvera-bench-assessment" "$folder" 2>/dev/null
   cat "$work/rss" >>"$work/rss-program"
-  /usr/bin/time -f %M -o "$work/rss" "$bin/quvera-bench-floor-startup" "$floor_folder" 2>/dev/null
+  folder=$(fresh_folder)
+  /usr/bin/time -f %M -o "$work/rss" "$bin/quvera-bench-floor-assessment" "$folder" 2>/dev/null
   cat "$work/rss" >>"$work/rss-floor"
+  /usr/bin/time -f %M -o "$work/rss" "$bin/quvera-bench-floor-startup" "$floor_folder" 2>/dev/null
+  cat "$work/rss" >>"$work/rss-startup-floor"
 done
 rss_program=$(median <"$work/rss-program")
 rss_floor=$(median <"$work/rss-floor")
+rss_startup_floor=$(median <"$work/rss-startup-floor")
 
 # --- Peak memory after changes of open file: the main window on client A's
 # file, then A and B in turn, few or many times, alternated run by run.
@@ -161,7 +167,12 @@ done
 row "results window, fifteen grades (its floor)" "$(timing program results)" \
   "$(timing floor results)" ms 1.5
 row "report to PDF (floor c)" "$(timing program report)" "$(timing floor report)" ms 1.5
-row "peak memory, whole assessment (floor a)" "$(awk -v k="$rss_program" 'BEGIN { print k / 1024 }')" \
+row "PDF/A report saved (floor c to a PDF/A file)" "$(timing program report.pdfa)" \
+  "$(timing floor report.pdfa)" ms 1.2
+row "signed PDF/A report saved (floor c to a PDF/A file + one RSA-2048 signature)" \
+  "$(timing program report.signed)" "$(timing floor report.signed)" ms 1.5
+row "peak memory, whole assessment (floor windows and report)" \
+  "$(awk -v k="$rss_program" 'BEGIN { print k / 1024 }')" \
   "$(awk -v k="$rss_floor" 'BEGIN { print k / 1024 }')" MB 1.2
 row "opening another client's file, A and B in turn (its floor)" \
   "$(timing program open-another open)" "$(timing floor open-another open)" ms 1.2
@@ -183,6 +194,15 @@ awk -v store="$(timing step store-opening open)" -v kdf="$(timing step key-deriv
   -v recent="$(timing step recent-list open)" 'BEGIN {
   printf "Its steps alone: the store'"'"'s opening %.1f ms (one key derivation %.1f ms); the floor with quick_check %.1f ms (%+.2f ms); title and recent list %.2f ms (company name %.2f ms, recent list written %.2f ms)\n",
     store, kdf, check, check - floor, note, company, recent
+}'
+awk -v durable="$(timing step durable-write)" -v signature="$(timing step signature)" \
+  -v rsa="$(timing step rsa-signature)" 'BEGIN {
+  printf "The report files'"'"' steps alone: the durable write %.2f ms; the signature (update, CMS) %.2f ms, of which one RSA-2048 signature %.2f ms\n",
+    durable, signature, rsa
+}'
+awk -v program="$rss_program" -v floor="$rss_startup_floor" 'BEGIN {
+  printf "Peak memory of a whole assessment against floor (a)'"'"'s start-up alone: %.1f MB, %.1f MB (%.2f)\n",
+    program / 1024, floor / 1024, program / floor
 }'
 echo "The peak memories after changes of file are medians of $memory_runs runs each."
 echo "Times are medians; the windows' over $reps repetitions, the opening's over $open_reps, start-up over $rounds rounds of $runs runs."
