@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
+
+class QSocketNotifier;
 
 namespace app {
 
@@ -12,7 +13,8 @@ namespace app {
 // namespace, found the same way whatever the folders of the environment; it
 // carries one path and nothing else, and each end checks that the other runs
 // as the same user. It only saves a window: which copy may write a file is
-// the file's lock's business.
+// the file's lock's business. Plain sockets of the system, watched by the
+// event loop: the program needs no network library for this.
 
 // The channel's name for this user and display.
 QString handOverName();
@@ -27,6 +29,9 @@ class HandOverServer final : public QObject {
 
 public:
     explicit HandOverServer(QObject *parent = nullptr);
+    ~HandOverServer() override;
+    HandOverServer(const HandOverServer &) = delete;
+    HandOverServer &operator=(const HandOverServer &) = delete;
 
     // False when another copy listens already, or the channel cannot be had.
     bool listen();
@@ -37,7 +42,8 @@ Q_SIGNALS:
 private:
     void takeConnection();
 
-    QLocalServer server_;
+    int listening_ = -1;
+    QSocketNotifier *notifier_ = nullptr;
 };
 
 } // namespace app
