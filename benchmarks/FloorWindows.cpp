@@ -2,11 +2,11 @@
 
 #include "FloorStore.h"
 #include "questionnaires/QuestionnaireData.h"
-#include "results/GradeTables.h"
-#include "support/RecordingPage.h"
 #include "report/Report.h"
 #include "report/ReportPicture.h"
+#include "results/GradeTables.h"
 #include "screening/HazardCatalogue.h"
+#include "support/RecordingPage.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -86,8 +86,8 @@ CompanyDialog::CompanyDialog(floor_store::Connection &store, QWidget *parent)
         int width;
     };
     int row = 0;
-    for (Row r : {Row{date_, "Data:", 1440}, Row{name_, "Empresa:", 4260},
-                  Row{branch_, "Ramo:", 3300}}) {
+    for (Row r :
+         {Row{date_, "Data:", 1440}, Row{name_, "Empresa:", 4260}, Row{branch_, "Ramo:", 3300}}) {
         r.box = new QLineEdit(frame);
         r.box->setFont(ui::msSansSerif(9.75));
         r.box->setGeometry(ui::twipsRect(1200, 390 + 630 * row, r.width, 360));

@@ -4,12 +4,11 @@
 
 #include <QString>
 
+#include <memory>
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
-
-#include <memory>
 
 namespace bench {
 
@@ -60,7 +59,7 @@ SigningKey::~SigningKey()
 QByteArray SigningKey::sign(const QByteArray &bytes) const
 {
     const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                       &EVP_MD_CTX_free);
+                                                                          &EVP_MD_CTX_free);
     QByteArray signature(EVP_PKEY_get_size(key_), Qt::Uninitialized);
     size_t length = static_cast<size_t>(signature.size());
     if (!context || EVP_DigestSignInit(context.get(), nullptr, EVP_sha256(), nullptr, key_) != 1 ||

@@ -21,8 +21,8 @@
 #include "screening/HazardCatalogue.h"
 #include "screening/ScreeningForm.h"
 
-#include <QFile>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
