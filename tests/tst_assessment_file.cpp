@@ -9,6 +9,7 @@
 #include "store/DatabaseLocation.h"
 #include "store/FileLock.h"
 #include "store/sqlcipher.h"
+#include "support/SmallTmpfs.h"
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,6 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -82,29 +82,6 @@ QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
-
-// A small tmpfs, to fill. Needs the right to mount.
-class SmallTmpfs {
-public:
-    explicit SmallTmpfs(const QString &at)
-        : at_(QFile::encodeName(at)),
-          mounted(::mount("tmpfs", at_.constData(), "tmpfs", 0, "size=64k") == 0)
-    {
-    }
-    ~SmallTmpfs()
-    {
-        if (mounted)
-            ::umount2(at_.constData(), MNT_DETACH);
-    }
-    SmallTmpfs(const SmallTmpfs &) = delete;
-    SmallTmpfs &operator=(const SmallTmpfs &) = delete;
-
-private:
-    QByteArray at_;
-
-public:
-    const bool mounted;
-};
 
 // The child of the kill test: copies SOURCE into FOLDER/copy-<i>.quvera for
 // i = 0, 1, ..., saying "copied <i>" after each.
@@ -219,7 +196,7 @@ private Q_SLOTS:
         AssessmentFixture f;
         fillIn(f);
         QTemporaryDir mountPoint;
-        SmallTmpfs tmpfs(mountPoint.path());
+        testing::SmallTmpfs tmpfs(QFile::encodeName(mountPoint.path()));
         if (!tmpfs.mounted)
             QSKIP("no right to mount a tmpfs");
         // Leave room for the temporary file's first pages only.

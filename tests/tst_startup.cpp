@@ -8,6 +8,7 @@
 #include "support/DatabasePath.h"
 #include "support/EnvironmentSetting.h"
 #include "support/ModalDriver.h"
+#include "support/SmallTmpfs.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
@@ -142,28 +143,7 @@ struct ProgramCopy {
 
 using testing::EnvironmentSetting;
 
-// A small tmpfs, for a temporary folder that is full. Needs the right to
-// mount: `mounted` is false without it.
-class SmallTmpfs {
-public:
-    SmallTmpfs(const QByteArray &at, const char *options)
-        : at_(at), mounted(::mount("tmpfs", at.constData(), "tmpfs", 0, options) == 0)
-    {
-    }
-    ~SmallTmpfs()
-    {
-        if (mounted)
-            ::umount2(at_.constData(), MNT_DETACH);
-    }
-    SmallTmpfs(const SmallTmpfs &) = delete;
-    SmallTmpfs &operator=(const SmallTmpfs &) = delete;
-
-private:
-    QByteArray at_;
-
-public:
-    const bool mounted;
-};
+using testing::SmallTmpfs;
 
 // Writes into `folder` until the system says it is full.
 void fill(const QByteArray &folder)
