@@ -29,6 +29,8 @@
 #include <QSvgWidget>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace results {
 
 namespace {
@@ -137,7 +139,11 @@ void frmResultados::buildWindow()
     auto *cmdSalvarPdfAssinado = graphicalButton(this, QStringLiteral("cmdSalvarPdfAssinado"),
                                                  QStringLiteral("Salvar PDF &assinado"),
                                                  QStringLiteral(":/icons/pdf-signed.svg"));
-    cmdSalvarPdfAssinado->setGeometry(ui::twipsRect(4050, 8325, 1560, 885));
+    // Its caption is longer than its neighbours': the button grows to the
+    // right, into the free band, as far as the whole caption needs.
+    const QRect neighbourSized = ui::twipsRect(4050, 8325, 1560, 885);
+    cmdSalvarPdfAssinado->setGeometry(neighbourSized.adjusted(
+        0, 0, std::max(0, cmdSalvarPdfAssinado->sizeHint().width() - neighbourSized.width()), 0));
     connect(cmdSalvarPdfAssinado, &QToolButton::clicked, this,
             &frmResultados::cmdSalvarPdfAssinado_Click);
 

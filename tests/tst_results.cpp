@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using testing::AssessmentFixture;
 
 namespace {
@@ -202,7 +204,13 @@ private Q_SLOTS:
         // The signed report's button, under its plain sibling, like its neighbours.
         QAbstractButton *signedPdf = button(window, "cmdSalvarPdfAssinado");
         QCOMPARE(signedPdf->text(), QStringLiteral("Salvar PDF &assinado"));
-        QCOMPARE(signedPdf->geometry(), ui::twipsRect(4050, 8325, 1560, 885));
+        // Its caption, longer than its neighbours', is shown whole, not cut
+        // short: the button is as wide as its neighbours or as the caption.
+        const QRect neighbourSized = ui::twipsRect(4050, 8325, 1560, 885);
+        QCOMPARE(signedPdf->pos(), neighbourSized.topLeft());
+        QCOMPARE(signedPdf->height(), neighbourSized.height());
+        QCOMPARE(signedPdf->width(),
+                 std::max(neighbourSized.width(), signedPdf->sizeHint().width()));
         QVERIFY(!signedPdf->icon().isNull());
         QVERIFY(signedPdf->geometry().bottom() < window.height());
         QVERIFY(button(window, "cmdVisualizar")->geometry().left() >
