@@ -20,6 +20,8 @@ done
 
 work=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+# The windows as a first start shows them: no remembered choices.
+export XDG_CONFIG_HOME=$work/config
 DISPLAY="$display" QT_QPA_PLATFORM=xcb build/release/tools/quvera-window-gallery "$work" >/dev/null
 cp "$work"/*.png "$out"/
 pdftoppm -png -r 60 "$work/report.pdf" "$out/report"

@@ -10,6 +10,7 @@
 #include "report/Report.h"
 #include "report/ReportPreview.h"
 #include "results/ResultsWindow.h"
+#include "results/SignDialog.h"
 #include "screening/AnswerKeys.h"
 #include "screening/HazardCatalogue.h"
 #include "screening/HelpDialog.h"
@@ -21,9 +22,11 @@
 #include "support/DatabasePath.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -49,6 +52,31 @@ void save(QWidget &window, const QString &folder)
     QTextStream(stdout) << path << '\n';
 }
 
+// The main window with its menu `name` open, as one picture.
+void saveOpenMenu(QMainWindow &window, const QString &name, const QString &folder)
+{
+    auto *menu = window.findChild<QMenu *>(name);
+    if (menu == nullptr)
+        return;
+    window.show();
+    QApplication::processEvents();
+    QMenuBar *bar = window.menuBar();
+    menu->popup(bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).bottomLeft()));
+    QApplication::processEvents();
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    if (QGuiApplication::platformName() == QLatin1StringView("xcb")) {
+        QThread::msleep(150);
+        QApplication::processEvents();
+        const QRect area = window.frameGeometry().united(menu->geometry());
+        window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(path);
+    } else {
+        menu->grab().save(path);
+    }
+    menu->hide();
+    window.hide();
+    QTextStream(stdout) << path << '\n';
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -70,6 +98,7 @@ int main(int argc, char *argv[])
     if (!menu.Form_Load())
         return 1;
     save(menu, output);
+    saveOpenMenu(menu, QStringLiteral("mnuArquivo"), output);
 
     app::frmCadastro company(state);
     company.Form_Load();
@@ -90,6 +119,8 @@ int main(int argc, char *argv[])
                                          {});
     resultsWindow.Form_Load();
     save(resultsWindow, output);
+    results::frmAssinar signing;
+    save(signing, output);
 
     // The report of the same (empty) assessment, as a PDF.
     report::ReportContent content;
@@ -97,8 +128,7 @@ int main(int argc, char *argv[])
     for (const auto &h : catalogue::hazards())
         content.questions[static_cast<size_t>(h.number - 1)] = QString::fromUtf8(h.question);
     content.date = QDate::currentDate();
-    auto page =
-        report::PrinterPage::toPdfFile(QDir(output).filePath(QStringLiteral("report.pdf")));
+    auto page = report::PrinterPage::toPdfFile(QDir(output).filePath(QStringLiteral("report.pdf")));
     if (!report::PrintReport(*page, content))
         return 1;
 
