@@ -417,7 +417,7 @@ ResultsDialog::ResultsDialog(floor_store::Connection &store, QWidget *parent)
     : QDialog(parent), store_(store)
 {
     setWindowTitle(QStringLiteral("Resultados"));
-    setFixedSize(ui::px(14760), ui::px(8430));
+    setFixedSize(ui::px(14760), ui::px(9405));
     setAutoFillBackground(true);
     setColour(this, QPalette::Window,
               QApplication::palette().color(QPalette::Inactive, QPalette::Window).darker(108));
@@ -476,6 +476,15 @@ ResultsDialog::ResultsDialog(floor_store::Connection &store, QWidget *parent)
         picture->setGeometry(ui::twipsRect(hidden.left, 7350, 1215, 915));
         picture->setVisible(false);
     }
+    toolButton(QStringLiteral("&Visualizar"), QStringLiteral(":/icons/preview.svg"),
+               ui::twipsRect(2325, 7350, 1560, 885));
+    toolButton(QStringLiteral("Salvar em &PDF"), QStringLiteral(":/icons/pdf.svg"),
+               ui::twipsRect(4050, 7350, 1560, 885));
+    QToolButton *signedPdf = toolButton(QStringLiteral("Salvar PDF &assinado"),
+                                        QStringLiteral(":/icons/pdf-signed.svg"), {});
+    signedPdf->setGeometry(
+        QRect(ui::twipsRect(4050, 8325, 1560, 885).topLeft(),
+              QSize(std::max(ui::px(1560), signedPdf->sizeHint().width()), ui::px(885))));
     auto *label = new QLabel(QStringLiteral("Impressora:"), this);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setGeometry(ui::twipsRect(6525, 7470, 1155, 255));
