@@ -12,6 +12,7 @@
 #include "app/Program.h"
 #include "questionnaires/QuestionnaireData.h"
 #include "questionnaires/QuestionnaireForm.h"
+#include "report/PdfDocumentInfo.h"
 #include "report/PdfFilePage.h"
 #include "report/PrinterPage.h"
 #include "report/Report.h"
@@ -298,6 +299,23 @@ void registerReportFiles(const bench::SigningKey &key)
         for (auto _ : state) {
             if (!store::writeFileDurably(pdf, bytes))
                 bench::fail(QStringLiteral("report file not written"));
+        }
+    });
+    add("step:document-info", [](benchmark::State &state) {
+        bench::AssessmentFile folder;
+        const QString pdf = folder.folder() + QStringLiteral("/report.pdf");
+        floors::ReportDrawing(reportContent())
+            .writePdf(pdf, floors::ReportDrawing::Format::Archival);
+        const QByteArray bytes = fileBytes(pdf);
+        report::PdfDocumentInfo info;
+        info.title = QStringLiteral("Relatório");
+        info.subject = kCompany;
+        info.creator = QStringLiteral("Quvera");
+        info.producer = QStringLiteral("Qt");
+        info.created = QDateTime::currentDateTimeUtc();
+        for (auto _ : state) {
+            if (report::withDocumentInfo(bytes, info).isEmpty())
+                bench::fail(QStringLiteral("no document information added"));
         }
     });
     add("step:signature", [&key](benchmark::State &state) {

@@ -195,10 +195,10 @@ awk -v store="$(timing step store-opening open)" -v kdf="$(timing step key-deriv
   printf "Its steps alone: the store'"'"'s opening %.1f ms (one key derivation %.1f ms); the floor with quick_check %.1f ms (%+.2f ms); title and recent list %.2f ms (company name %.2f ms, recent list written %.2f ms)\n",
     store, kdf, check, check - floor, note, company, recent
 }'
-awk -v durable="$(timing step durable-write)" -v signature="$(timing step signature)" \
-  -v rsa="$(timing step rsa-signature)" 'BEGIN {
-  printf "The report files'"'"' steps alone: the durable write %.2f ms; the signature (update, CMS) %.2f ms, of which one RSA-2048 signature %.2f ms\n",
-    durable, signature, rsa
+awk -v durable="$(timing step durable-write)" -v info="$(timing step document-info)" \
+  -v signature="$(timing step signature)" -v rsa="$(timing step rsa-signature)" 'BEGIN {
+  printf "The report files'"'"' steps alone: the durable write %.2f ms; the document information and XMP %.2f ms; the signature (update, CMS) %.2f ms, of which one RSA-2048 signature %.2f ms\n",
+    durable, info, signature, rsa
 }'
 awk -v program="$rss_program" -v floor="$rss_startup_floor" 'BEGIN {
   printf "Peak memory of a whole assessment against floor (a)'"'"'s start-up alone: %.1f MB, %.1f MB (%.2f)\n",
