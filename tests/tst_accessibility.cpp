@@ -17,11 +17,11 @@
 #include "support/TestFiles.h"
 #include "ui/KeyboardConventions.h"
 
-#include <QFile>
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -97,6 +97,45 @@ std::unique_ptr<QWidget> signingWindow(const AssessmentFixture &)
     return std::make_unique<results::frmAssinar>(nullptr, QStringLiteral("/nonexistent.so"));
 }
 
+std::unique_ptr<QWidget> helpDialog(int hazard)
+{
+    return std::make_unique<screening::HelpDialog>(
+        hazard, QString::fromUtf8(catalogue::hazard(hazard).question));
+}
+
+std::unique_ptr<QWidget> supportWindow(const AssessmentFixture &)
+{
+    return std::make_unique<app::frmInformacoes>();
+}
+
+std::unique_ptr<QWidget> companyForm(const AssessmentFixture &f)
+{
+    static std::unique_ptr<app::ProgramState> state;
+    state = std::make_unique<app::ProgramState>(QFile::encodeName(f.folder()), f.database());
+    auto form = std::make_unique<app::frmCadastro>(*state);
+    return form->Form_Load() ? std::unique_ptr<QWidget>(std::move(form)) : nullptr;
+}
+
+std::unique_ptr<QWidget> resultsWindow(const AssessmentFixture &f)
+{
+    static const results::SystemPrinters printers;
+    static results::CurrentPrinter current;
+    auto window = std::make_unique<results::frmResultados>(f.database(), printers, current,
+                                                           results::PageFactory{});
+    return window->Form_Load() ? std::unique_ptr<QWidget>(std::move(window)) : nullptr;
+}
+
+// A row for each help dialog, named after its window.
+void addHelpDialogRows()
+{
+    for (const catalogue::Hazard &hazard : catalogue::hazards()) {
+        if (!hazard.hasHelp)
+            continue;
+        QTest::newRow(qPrintable(QStringLiteral("frmDuvida%1").arg(hazard.number))) << WindowMaker(
+            [n = hazard.number](const AssessmentFixture &) { return helpDialog(n); });
+    }
+}
+
 // The option buttons that choose among themselves with `option`.
 QList<QRadioButton *> groupOf(QRadioButton *option)
 {
@@ -131,52 +170,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<WindowMaker>("make");
         for (int hazard = 1; hazard <= catalogue::kHazardCount; ++hazard) {
-            QTest::newRow(qPrintable(QStringLiteral("frmTela%1").arg(hazard)))
-                << WindowMaker([hazard](const AssessmentFixture &f) -> std::unique_ptr<QWidget> {
-                       auto form = std::make_unique<questionnaires::QuestionnaireForm>(f.database(),
-                                                                                       hazard);
-                       if (!form->Form_Load())
-                           return nullptr;
-                       return form;
-                   });
+            QTest::newRow(qPrintable(QStringLiteral("frmTela%1").arg(hazard))) << WindowMaker(
+                [hazard](const AssessmentFixture &f) { return loadedQuestionnaire(f, hazard); });
         }
-        for (const catalogue::Hazard &hazard : catalogue::hazards()) {
-            if (!hazard.hasHelp)
-                continue;
-            QTest::newRow(qPrintable(QStringLiteral("frmDuvida%1").arg(hazard.number)))
-                << WindowMaker([n = hazard.number](const AssessmentFixture &) {
-                       return std::unique_ptr<QWidget>(std::make_unique<screening::HelpDialog>(
-                           n, QString::fromUtf8(catalogue::hazard(n).question)));
-                   });
-        }
-        QTest::newRow("frmResultados") << WindowMaker([](const AssessmentFixture &f) {
-            static const results::SystemPrinters printers;
-            static results::CurrentPrinter current;
-            auto window = std::make_unique<results::frmResultados>(f.database(), printers, current,
-                                                                   results::PageFactory{});
-            return window->Form_Load() ? std::unique_ptr<QWidget>(std::move(window)) : nullptr;
-        });
-        QTest::newRow("frmAnalise") << WindowMaker([](const AssessmentFixture &f) {
-            screening::ScreeningOpeners openers;
-            openers.questionnaire = [](QWidget *, int) {
-            };
-            auto form = std::make_unique<screening::frmAnalise>(f.database(), openers);
-            return form->Form_Load() ? std::unique_ptr<QWidget>(std::move(form)) : nullptr;
-        });
-        QTest::newRow("frmCadastro") << WindowMaker([](const AssessmentFixture &f) {
-            static std::unique_ptr<app::ProgramState> state;
-            state = std::make_unique<app::ProgramState>(QFile::encodeName(f.folder()), f.database());
-            auto form = std::make_unique<app::frmCadastro>(*state);
-            return form->Form_Load() ? std::unique_ptr<QWidget>(std::move(form)) : nullptr;
-        });
+        addHelpDialogRows();
+        QTest::newRow("frmResultados") << WindowMaker(resultsWindow);
+        QTest::newRow("frmAnalise") << WindowMaker(
+            [](const AssessmentFixture &f) { return loadedScreeningForm(f, nullptr); });
+        QTest::newRow("frmCadastro") << WindowMaker(companyForm);
         QTest::newRow("Menu") << WindowMaker([](const AssessmentFixture &f) {
             static std::unique_ptr<app::ProgramState> state;
-            state = std::make_unique<app::ProgramState>(QFile::encodeName(f.folder()), f.database());
+            state =
+                std::make_unique<app::ProgramState>(QFile::encodeName(f.folder()), f.database());
             return std::unique_ptr<QWidget>(std::make_unique<app::Menu>(*state));
         });
-        QTest::newRow("frmInformacoes") << WindowMaker([](const AssessmentFixture &) {
-            return std::unique_ptr<QWidget>(std::make_unique<app::frmInformacoes>());
-        });
+        QTest::newRow("frmInformacoes") << WindowMaker(supportWindow);
     }
 
     // Every control a user acts on says what it is.
@@ -230,18 +238,13 @@ private Q_SLOTS:
         QTest::addColumn<WindowMaker>("make");
         QTest::addColumn<bool>("closes");
         QTest::newRow("frmTela1") << WindowMaker([](const AssessmentFixture &f) {
-            auto form = std::make_unique<questionnaires::QuestionnaireForm>(f.database(), 1);
-            return form->Form_Load() ? std::unique_ptr<QWidget>(std::move(form)) : nullptr;
+            return loadedQuestionnaire(f, 1);
         }) << false;
         QTest::newRow("frmAnalise") << WindowMaker([](const AssessmentFixture &f) {
-            auto form = std::make_unique<screening::frmAnalise>(f.database(),
-                                                                screening::ScreeningOpeners{});
-            return form->Form_Load() ? std::unique_ptr<QWidget>(std::move(form)) : nullptr;
+            return loadedScreeningForm(f, nullptr);
         }) << false;
-        QTest::newRow("frmDuvida1") << WindowMaker([](const AssessmentFixture &) {
-            return std::unique_ptr<QWidget>(std::make_unique<screening::HelpDialog>(
-                1, QString::fromUtf8(catalogue::hazard(1).question)));
-        }) << true;
+        QTest::newRow("frmDuvida1")
+            << WindowMaker([](const AssessmentFixture &) { return helpDialog(1); }) << true;
     }
 
     void escapeKeepsInput()
@@ -273,10 +276,7 @@ private Q_SLOTS:
         screening::frmAnalise form(f.database(), openers);
         QVERIFY(form.Form_Load());
         form.show();
-        const auto choose = [](QRadioButton *option) {
-            QAccessible::queryAccessibleInterface(option)->actionInterface()->doAction(
-                QAccessibleActionInterface::toggleAction());
-        };
+        const auto choose = chooseThroughTheInterface;
         choose(form.naoButton(2));
         QCOMPARE(f.answer(31).toInt(), 0);
         QCOMPARE(f.answer(32).toInt(), 0);
@@ -432,18 +432,8 @@ private Q_SLOTS:
     void windowTextIsReadAsItOpens_data()
     {
         QTest::addColumn<WindowMaker>("make");
-        for (const catalogue::Hazard &hazard : catalogue::hazards()) {
-            if (!hazard.hasHelp)
-                continue;
-            QTest::newRow(qPrintable(QStringLiteral("frmDuvida%1").arg(hazard.number)))
-                << WindowMaker([n = hazard.number](const AssessmentFixture &) {
-                       return std::unique_ptr<QWidget>(std::make_unique<screening::HelpDialog>(
-                           n, QString::fromUtf8(catalogue::hazard(n).question)));
-                   });
-        }
-        QTest::newRow("frmInformacoes") << WindowMaker([](const AssessmentFixture &) {
-            return std::unique_ptr<QWidget>(std::make_unique<app::frmInformacoes>());
-        });
+        addHelpDialogRows();
+        QTest::newRow("frmInformacoes") << WindowMaker(supportWindow);
     }
 
     void windowTextIsReadAsItOpens()
@@ -492,20 +482,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("presses");
         const int enter = Qt::Key_Return;
         const int keypadEnter = Qt::Key_Enter;
-        const WindowMaker company = [](const AssessmentFixture &f) {
-            static std::unique_ptr<app::ProgramState> state;
-            state =
-                std::make_unique<app::ProgramState>(QFile::encodeName(f.folder()), f.database());
-            auto form = std::make_unique<app::frmCadastro>(*state);
-            return form->Form_Load() ? std::unique_ptr<QWidget>(std::move(form)) : nullptr;
-        };
-        const WindowMaker results = [](const AssessmentFixture &f) {
-            static const results::SystemPrinters printers;
-            static results::CurrentPrinter current;
-            auto window = std::make_unique<results::frmResultados>(f.database(), printers, current,
-                                                                   results::PageFactory{});
-            return window->Form_Load() ? std::unique_ptr<QWidget>(std::move(window)) : nullptr;
-        };
+        const WindowMaker company = companyForm;
+        const WindowMaker results = resultsWindow;
         const WindowMaker fileDialog = [](const AssessmentFixture &f) {
             QDir(f.folder()).mkdir(QStringLiteral("inner"));
             auto dialog = std::make_unique<QFileDialog>(nullptr, QStringLiteral("Abrir avaliação"),
@@ -529,15 +507,12 @@ private Q_SLOTS:
             << WindowMaker(
                    [](const AssessmentFixture &f) { return loadedScreeningForm(f, nullptr); })
             << QStringLiteral("cmdSair") << enter << QStringLiteral("cmdSair") << 1;
-        QTest::newRow("frmDuvida1, Voltar, keypad") << WindowMaker([](const AssessmentFixture &) {
-            return std::unique_ptr<QWidget>(std::make_unique<screening::HelpDialog>(
-                1, QString::fromUtf8(catalogue::hazard(1).question)));
-        }) << QStringLiteral("cmdSair") << keypadEnter
-                                                    << QStringLiteral("cmdSair") << 1;
-        QTest::newRow("frmInformacoes, Voltar") << WindowMaker([](const AssessmentFixture &) {
-            return std::unique_ptr<QWidget>(std::make_unique<app::frmInformacoes>());
-        }) << QStringLiteral("cmdVOLTAR") << enter
-                                                << QStringLiteral("cmdVOLTAR") << 1;
+        QTest::newRow("frmDuvida1, Voltar, keypad")
+            << WindowMaker([](const AssessmentFixture &) { return helpDialog(1); })
+            << QStringLiteral("cmdSair") << keypadEnter << QStringLiteral("cmdSair") << 1;
+        QTest::newRow("frmInformacoes, Voltar")
+            << WindowMaker(supportWindow) << QStringLiteral("cmdVOLTAR") << enter
+            << QStringLiteral("cmdVOLTAR") << 1;
         QTest::newRow("frmAssinar, Cancelar")
             << WindowMaker(signingWindow) << QStringLiteral("cmdCancelar") << enter
             << QStringLiteral("cmdCancelar") << 1;

@@ -662,9 +662,7 @@ def check_window_text(s):
     s.keys("Escape")
     s.window_gone("General Information")
 
-    menu_bar_item(s, "Questionário")
-    s.keys("Return", opens_window=True)
-    s.focus_window(s.window_named("Questionário"))
+    open_screening_form(s)
     s.wait_focus("the first question", lambda o: o.getRoleName() == "radio button")
     s.keys("Tab")
     s.wait_focus("the first question's help button",
