@@ -82,6 +82,16 @@ struct MainWindowOnA {
     std::unique_ptr<app::Menu> menu;
 };
 
+// File `which` of the two, opened by the store as the file menu opens it.
+std::shared_ptr<store::Database> openedByStore(const Clients &clients, int which,
+                                               const QByteArray &password)
+{
+    auto opened = store::Database::OpenAssessment(QFile::encodeName(clients.path(which)), password);
+    if (!opened)
+        bench::fail(opened.error().description);
+    return std::move(opened).value();
+}
+
 template <typename Benchmark>
 benchmark::internal::Benchmark *add(const std::string &name, Benchmark &&body)
 {
@@ -125,11 +135,7 @@ void registerSteps()
         std::shared_ptr<store::Database> open;
         int next = 0;
         for (auto _ : state) {
-            auto opened = store::Database::OpenAssessment(
-                QFile::encodeName(clients.path(next)), password);
-            if (!opened)
-                bench::fail(opened.error().description);
-            open = std::move(opened).value();
+            open = openedByStore(clients, next, password);
             next = 1 - next;
         }
     });
@@ -174,13 +180,10 @@ void registerSteps()
         int next = 1;
         for (auto _ : state) {
             state.PauseTiming();
-            auto opened = store::Database::OpenAssessment(
-                QFile::encodeName(clients.path(next)), password);
-            if (!opened)
-                bench::fail(opened.error().description);
+            auto opened = openedByStore(clients, next, password);
             window.state.BancoDados.reset();
             window.state.openFile = QFile::encodeName(clients.path(next));
-            window.state.BancoDados = std::move(opened).value();
+            window.state.BancoDados = std::move(opened);
             next = 1 - next;
             state.ResumeTiming();
             window.menu->fileMenu()->noteOpenFile();
@@ -195,12 +198,9 @@ void registerSteps()
         int next = 0;
         for (auto _ : state) {
             state.PauseTiming();
-            auto opened = store::Database::OpenAssessment(
-                QFile::encodeName(clients.path(next)), password);
-            if (!opened)
-                bench::fail(opened.error().description);
+            auto opened = openedByStore(clients, next, password);
             open.reset();
-            open = std::move(opened).value();
+            open = std::move(opened);
             next = 1 - next;
             state.ResumeTiming();
             const store::Result<QString> name = store::companyName(*open);

@@ -242,6 +242,13 @@ report::ReportContent signedReportContent(const QDateTime &signingTime)
     return content;
 }
 
+// The PDF/A report saved at `pdf` as "Salvar em PDF" saves it.
+void savePdfaReport(const QString &pdf, const report::ReportContent &content)
+{
+    if (!report::PrintReport(*report::PdfFilePage::create(pdf, kCompany), content))
+        bench::fail(QStringLiteral("PDF/A report not saved"));
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
@@ -256,10 +263,8 @@ void registerReportFiles(const bench::SigningKey &key)
         bench::AssessmentFile folder;
         const QString pdf = folder.folder() + QStringLiteral("/report.pdf");
         const report::ReportContent content = reportContent();
-        for (auto _ : state) {
-            if (!report::PrintReport(*report::PdfFilePage::create(pdf, kCompany), content))
-                bench::fail(QStringLiteral("PDF/A report not saved"));
-        }
+        for (auto _ : state)
+            savePdfaReport(pdf, content);
     });
     add("floor:report.pdfa", [](benchmark::State &state) {
         bench::AssessmentFile folder;
@@ -293,8 +298,7 @@ void registerReportFiles(const bench::SigningKey &key)
     add("step:durable-write", [](benchmark::State &state) {
         bench::AssessmentFile folder;
         const QString pdf = folder.folder() + QStringLiteral("/report.pdf");
-        if (!report::PrintReport(*report::PdfFilePage::create(pdf, kCompany), reportContent()))
-            bench::fail(QStringLiteral("PDF/A report not saved"));
+        savePdfaReport(pdf, reportContent());
         const QByteArray bytes = fileBytes(pdf);
         for (auto _ : state) {
             if (!store::writeFileDurably(pdf, bytes))
@@ -321,8 +325,7 @@ void registerReportFiles(const bench::SigningKey &key)
     add("step:signature", [&key](benchmark::State &state) {
         bench::AssessmentFile folder;
         const QString pdf = folder.folder() + QStringLiteral("/report.pdf");
-        if (!report::PrintReport(*report::PdfFilePage::create(pdf, kCompany), reportContent()))
-            bench::fail(QStringLiteral("PDF/A report not saved"));
+        savePdfaReport(pdf, reportContent());
         const QByteArray bytes = fileBytes(pdf);
         const QDateTime signingTime = QDateTime::currentDateTime();
         for (auto _ : state) {
@@ -377,8 +380,7 @@ void warmUp()
     if (!report::PrintReport(*report::PrinterPage::toPdfFile(pdf), reportContent()))
         bench::fail(QStringLiteral("report not written"));
     floors::ReportDrawing(reportContent()).writePdf(pdf);
-    if (!report::PrintReport(*report::PdfFilePage::create(pdf, kCompany), reportContent()))
-        bench::fail(QStringLiteral("PDF/A report not saved"));
+    savePdfaReport(pdf, reportContent());
     floors::ReportDrawing(reportContent()).writePdf(pdf, floors::ReportDrawing::Format::Archival);
     finishClosing();
 }
