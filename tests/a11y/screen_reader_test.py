@@ -380,7 +380,7 @@ class Session:
         last = self._last_focus
         try:
             if last is not None and self.has(last, "focused") and self.has(last, "showing"):
-                return last
+                return self._innermost_focused(last)
         except Exception:  # gone with its window
             pass
         best, best_depth = None, -1
@@ -398,6 +398,17 @@ class Session:
                         best, best_depth = child, depth + 1
                     stack.append((child, depth + 1))
         return best
+
+    def _innermost_focused(self, obj):
+        """The focused object inside obj, as deep as it goes: Qt may say the
+        menu bar took the focus after it said its first menu did."""
+        while True:
+            inner = next((child for child in obj
+                          if child is not None and self.has(child, "showing")
+                          and self.has(child, "focused")), None)
+            if inner is None:
+                return obj
+            obj = inner
 
     def find(self, root, role, name):
         return wait_until(f"a {role} '{name}' in '{root.name}'",
