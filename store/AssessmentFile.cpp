@@ -6,38 +6,41 @@
 #include "store/FileLock.h"
 #include "store/Keying.h"
 #include "store/Statement.h"
+#include "store/SystemError.h"
 #include "store/TableSchema.h"
 #include "store/sqlcipher.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace store {
 
 namespace {
 
-Error systemError(int code)
-{
-    return Error{SQLITE_CANTOPEN, QString::fromLocal8Bit(std::strerror(code))};
-}
+// Assessment files are private to their owner wherever they are made.
+constexpr mode_t kPrivateFile = 0600;
 
 // Another copy writing into a file that a rename has taken the name from
 // would write into a file nobody can find again.
-Status placeUnlessHeld(TemporaryFile &temporary, const QString &targetPath, ExistingFile existing)
+Status placeUnlessHeld(TemporaryFile &temporary, const QByteArray &target, ExistingFile existing)
 {
     if (existing == ExistingFile::Keep)
-        return placeFile(temporary, targetPath, Placing::NewName);
-    if (FileLock::isHeld(QFile::encodeName(targetPath)))
-        return fileInUseError(targetPath);
-    return placeFile(temporary, targetPath, Placing::Replace);
+        return placeFile(temporary, target, Placing::NewName);
+    if (FileLock::isHeld(target))
+        return fileInUseError(QFile::decodeName(target));
+    return placeFile(temporary, target, Placing::Replace);
+}
+
+// What was not written is told with the file's name.
+Status named(const Status &status, const QByteArray &target)
+{
+    if (status || status.error().code == kFileInUse)
+        return status;
+    return namingFile(status.error(), target);
 }
 
 Status checkTarget(const QFileInfo &target, ExistingFile existing)
@@ -47,8 +50,9 @@ Status checkTarget(const QFileInfo &target, ExistingFile existing)
         return Error{SQLITE_CANTOPEN,
                      QStringLiteral("O arquivo já existe: %1").arg(target.filePath())};
     if (taken && (target.isDir() || target.isSymLink()))
-        return Error{SQLITE_CANTOPEN,
-                     QStringLiteral("O nome não é o de um arquivo comum: %1").arg(target.filePath())};
+        return Error{
+            SQLITE_CANTOPEN,
+            QStringLiteral("O nome não é o de um arquivo comum: %1").arg(target.filePath())};
     if (!target.dir().exists())
         return systemError(ENOENT);
     return {};
@@ -99,10 +103,15 @@ Status exportInto(sqlite3 *source, const QByteArray &copyPath, const QByteArray 
     if (!attached)
         return attached;
 
+    // One transaction: every page of the copy is written once, in one
+    // commit, which a USB stick takes best (and a FAT driver that loses
+    // rewrites of a page cannot get wrong).
     Status exported = runAll(source, kCopyCipherSettings);
     if (exported) {
-        const char *const copy[] = {"SELECT sqlcipher_export('quvera_copy')"};
+        const char *const copy[] = {"BEGIN", "SELECT sqlcipher_export('quvera_copy')", "COMMIT"};
         exported = runAll(source, copy);
+        if (!exported && sqlite3_get_autocommit(source) == 0)
+            sqlite3_exec(source, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     const char *const detach[] = {"DETACH DATABASE quvera_copy"};
     const Status detached = runAll(source, detach);
@@ -133,14 +142,15 @@ Status createAssessmentFile(const QString &path, const QByteArray &password,
                             std::span<const int> answerKeys, ExistingFile existing)
 {
     const QFileInfo target(path);
+    const QByteArray name = QFile::encodeName(target.absoluteFilePath());
     if (Status usable = checkTarget(target, existing); !usable)
-        return usable;
+        return named(usable, name);
     TemporaryFile temporary;
-    if (Status created = temporary.create(target.absolutePath(), ".quvera-new-"); !created)
-        return created;
+    if (Status created = temporary.create(folderOf(name), ".quvera-new-", kPrivateFile); !created)
+        return named(created, name);
     if (Status written = writeNewFile(temporary.path(), password, answerKeys); !written)
-        return written;
-    return placeUnlessHeld(temporary, target.absoluteFilePath(), existing);
+        return named(written, name);
+    return named(placeUnlessHeld(temporary, name, existing), name);
 }
 
 Status copyAssessmentFile(Database &source, const QString &target, const QByteArray &password,
@@ -150,16 +160,17 @@ Status copyAssessmentFile(Database &source, const QString &target, const QByteAr
     if (sameFile(QFile::encodeName(info.absoluteFilePath()), QFile::encodeName(source.path())))
         return Error{SQLITE_CANTOPEN,
                      QStringLiteral("Uma cópia não pode substituir o próprio arquivo aberto.")};
+    const QByteArray name = QFile::encodeName(info.absoluteFilePath());
     if (Status usable = checkTarget(info, existing); !usable)
-        return usable;
+        return named(usable, name);
     TemporaryFile temporary;
-    if (Status created = temporary.create(info.absolutePath(), ".quvera-copy-"); !created)
-        return created;
+    if (Status created = temporary.create(folderOf(name), ".quvera-copy-", kPrivateFile); !created)
+        return named(created, name);
     if (Status exported = exportInto(source.handle(), temporary.path(), password); !exported)
-        return exported;
+        return named(exported, name);
     if (Status proven = proveCopy(temporary.path(), password); !proven)
-        return proven;
-    return placeUnlessHeld(temporary, info.absoluteFilePath(), existing);
+        return named(proven, name);
+    return named(placeUnlessHeld(temporary, name, existing), name);
 }
 
 bool sameFile(const QByteArray &first, const QByteArray &second)

@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "store/DatabaseLocation.h"
+#include "store/FileKind.h"
 #include "store/FileLock.h"
 #include "store/FirstPage.h"
 #include "store/Keying.h"
@@ -9,13 +10,8 @@
 #include "store/TableSchema.h"
 #include "store/sqlcipher.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
 
-#include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace store {
@@ -117,10 +113,11 @@ Result<std::shared_ptr<Database>> Database::OpenAssessment(const QByteArray &pat
     return open(path, password, std::move(lock).value());
 }
 
-Result<std::shared_ptr<Database>> Database::open(const QByteArray &path,
-                                                 const QByteArray &password,
+Result<std::shared_ptr<Database>> Database::open(const QByteArray &path, const QByteArray &password,
                                                  std::unique_ptr<FileLock> lock)
 {
+    if (Status ordinary = requireOrdinaryFile(path); !ordinary)
+        return ordinary.error();
     sqlite3 *raw = nullptr;
     // READWRITE without CREATE: a missing file is an error, never a new file.
     const int rc = sqlite3_open_v2(path.constData(), &raw,

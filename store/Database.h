@@ -50,9 +50,8 @@ public:
 
 private:
     Database(sqlite3 *db, QString path, std::unique_ptr<FileLock> lock);
-    static Result<std::shared_ptr<Database>> open(const QByteArray &path,
-                                                  const QByteArray &password,
-                                                  std::unique_ptr<FileLock> lock);
+    static Result<std::shared_ptr<Database>>
+    open(const QByteArray &path, const QByteArray &password, std::unique_ptr<FileLock> lock);
 
     sqlite3 *db_;
     QString path_;

@@ -1,5 +1,6 @@
 #include "store/FileLock.h"
 
+#include "store/FileKind.h"
 #include "store/sqlcipher.h"
 
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace store {
@@ -33,10 +35,21 @@ FileLock::~FileLock()
 Result<std::unique_ptr<FileLock>> FileLock::acquire(const QByteArray &path)
 {
     // Read-only is enough for flock, and opens a write-protected file too,
-    // whose refusal is then the engine's own.
-    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // whose refusal is then the engine's own. Non-blocking, so that a FIFO
+    // put in the file's place is refused instead of waited on.
+    if (Status ordinary = requireOrdinaryFile(path); !ordinary)
+        return ordinary.error();
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (descriptor < 0)
         return Error{SQLITE_CANTOPEN, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN))};
+    // Checked again on what was opened: the name may have changed meanwhile.
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0) {
+        if (Status ordinary = requireOrdinaryFile(info, path); !ordinary) {
+            ::close(descriptor);
+            return ordinary.error();
+        }
+    }
     if (tryLock(descriptor) != 0) {
         const int error = errno;
         ::close(descriptor);
@@ -49,7 +62,7 @@ Result<std::unique_ptr<FileLock>> FileLock::acquire(const QByteArray &path)
 
 bool FileLock::isHeld(const QByteArray &path)
 {
-    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (descriptor < 0)
         return false;
     const bool held = tryLock(descriptor) != 0 && errno == EWOULDBLOCK;
@@ -60,9 +73,9 @@ bool FileLock::isHeld(const QByteArray &path)
 
 Error fileInUseError(const QString &path)
 {
-    return Error{kFileInUse,
-                 QStringLiteral("O arquivo \"%1\" está aberto em outra janela do programa.")
-                     .arg(path)};
+    return Error{
+        kFileInUse,
+        QStringLiteral("O arquivo \"%1\" está aberto em outra janela do programa.").arg(path)};
 }
 
 } // namespace store

@@ -86,5 +86,4 @@ Status applyKey(sqlite3 *db, const QByteArray &key)
     return runAll(db, kConnectionSettings);
 }
 
-
 } // namespace store

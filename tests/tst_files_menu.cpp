@@ -13,6 +13,7 @@
 #include "store/sqlcipher.h"
 #include "support/DatabasePath.h"
 #include "support/EnvironmentSetting.h"
+#include "support/MenuSession.h"
 #include "support/ModalDriver.h"
 #include "support/TestFiles.h"
 #include "ui/ProgramSettings.h"
@@ -20,10 +21,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QDate>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -39,181 +40,17 @@
 
 namespace {
 
-using testing::EnvironmentSetting;
-
-// Answers every modal window in turn, as a user would: a file dialog with the
-// next path of `choices` (an empty one cancels), a message box with OK, any
-// other window is closed. Records what each showed.
-class ModalAnswers {
-public:
-    struct Seen {
-        QString name;
-        QString title;
-        QString text;          // a message box's text
-        QString proposed;      // the path a file dialog proposed
-        QStringList filters;   // a file dialog's filters
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-    };
-
-    explicit ModalAnswers(QStringList choices = {}) : choices_(std::move(choices))
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { poll(); });
-        timer_.start();
-    }
-
-    QList<Seen> seen;
-
-    QStringList names() const
-    {
-        QStringList list;
-        for (const Seen &s : seen)
-            list << s.name;
-        return list;
-    }
-
-private:
-    void poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        // A window gone is forgotten: a new one may take its address.
-        handled_.removeIf([](const QPointer<QWidget> &window) { return window.isNull(); });
-        if (modal == nullptr || !modal->isVisible() || handled_.contains(modal))
-            return;
-        handled_.append(modal);
-        Seen s;
-        s.name = modal->objectName();
-        s.title = modal->windowTitle();
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            s.text = box->text();
-            s.icon = box->icon();
-            seen << s;
-            // A question (replace the file?) is answered yes.
-            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
-                yes->click();
-            else
-                testing::clickOk(box);
-        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-            s.proposed = dialog->selectedFiles().value(0);
-            s.filters = dialog->nameFilters();
-            seen << s;
-            const QString choice = choices_.isEmpty() ? QString() : choices_.takeFirst();
-            // Answered once this poll has returned: accepting may open a
-            // question (replace the file?) that the next poll answers.
-            if (!choice.isEmpty())
-                dialog->selectFile(choice);
-            QTimer::singleShot(0, dialog, [dialog, choice] {
-                if (choice.isEmpty())
-                    dialog->reject();
-                else
-                    static_cast<QDialog *>(dialog)->accept(); // as the Save button does
-            });
-        } else {
-            seen << s;
-            modal->close();
-        }
-    }
-
-    QStringList choices_;
-    QTimer timer_;
-    QList<QPointer<QWidget>> handled_;
-};
+using testing::answersOf;
+using testing::holdsDescriptorOf;
+using testing::MenuSession;
+using testing::ModalAnswers;
+using testing::recentPaths;
+using testing::trigger;
+using Session = MenuSession;
 
 QString today()
 {
     return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-void trigger(app::Menu &menu, const char *action)
-{
-    QAction *found = menu.findChild<QAction *>(QString::fromLatin1(action));
-    QVERIFY2(found, action);
-    found->trigger();
-}
-
-QStringList recentPaths()
-{
-    QStringList paths;
-    for (const app::RecentFile &entry : app::RecentFiles(*ui::programSettings()).entries())
-        paths << entry.path;
-    return paths;
-}
-
-// Whether this process has a descriptor of the file at `path`.
-bool holdsDescriptorOf(const QString &path)
-{
-    const QString real = QFileInfo(path).canonicalFilePath();
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System)) {
-        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == real)
-            return true;
-    }
-    return false;
-}
-
-// A program folder with its delivered file, a home of its own (documents and
-// settings), and the main window started on it.
-struct Session {
-    QTemporaryDir home;
-    QTemporaryDir program;
-    EnvironmentSetting homeSetting{"HOME", QFile::encodeName(home.path())};
-    EnvironmentSetting configSetting{"XDG_CONFIG_HOME",
-                                     QFile::encodeName(home.path() + QStringLiteral("/.config"))};
-    app::ProgramState state{QFile::encodeName(program.path())};
-    std::unique_ptr<app::Menu> menu;
-
-    Session()
-    {
-        // The settings' file is found once per process: start from an empty
-        // list instead.
-        settings()->clear();
-        testing::makeAssessmentFile(programFile());
-        menu = std::make_unique<app::Menu>(state);
-        if (!menu->Form_Load() || !state.BancoDados)
-            qFatal("the session did not start");
-    }
-    QString programFile() const { return testing::databasePath(program.path()); }
-    static std::unique_ptr<QSettings> settings() { return ui::programSettings(); }
-    QString documents() const { return home.path() + QStringLiteral("/Documents/Quvera"); }
-    QString openFile() const { return QFile::decodeName(state.openFileBytes()); }
-
-    void setCompany(const QString &name) const
-    {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(state.BancoDados->handle(), "UPDATE Parametro SET nome = ?1", -1,
-                           &stmt, nullptr);
-        const QByteArray utf8 = name.toUtf8();
-        sqlite3_bind_text(stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        sqlite3_step(stmt);
-        sqlite3_finalize(stmt);
-    }
-    void setAnswer(int key, int value) const
-    {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(state.BancoDados->handle(),
-                           "UPDATE Analise SET Valor = ?2 WHERE Chave = ?1", -1, &stmt, nullptr);
-        sqlite3_bind_int(stmt, 1, key);
-        sqlite3_bind_int(stmt, 2, value);
-        sqlite3_step(stmt);
-        sqlite3_finalize(stmt);
-    }
-};
-
-// Every Analise value of the file at `path`, -1 for Null; empty when it does
-// not open.
-QList<int> answersOf(const QString &path)
-{
-    auto opened = store::Database::OpenDatabase(path, testing::testPassword());
-    QList<int> values;
-    if (!opened)
-        return values;
-    sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(opened.value()->handle(), "SELECT Valor FROM Analise ORDER BY Chave", -1,
-                       &stmt, nullptr);
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        values << (sqlite3_column_type(stmt, 0) == SQLITE_NULL ? -1 : sqlite3_column_int(stmt, 0));
-    sqlite3_finalize(stmt);
-    return values;
 }
 
 // The open dialog itself refuses a missing file; the recent list reaches one.
@@ -241,8 +78,8 @@ private Q_SLOTS:
         QFETCH(QString, name);
         Session s;
         s.setAnswer(21, 10);
-        const QString proposed = s.documents() + QStringLiteral("/Avaliacao-") + today() +
-                                 QStringLiteral(".quvera");
+        const QString proposed =
+            s.documents() + QStringLiteral("/Avaliacao-") + today() + QStringLiteral(".quvera");
         QString target = name.isEmpty() ? proposed : s.documents() + QLatin1Char('/') + name;
         ModalAnswers answers({target});
         trigger(*s.menu, "mnuNova");
@@ -399,7 +236,8 @@ private Q_SLOTS:
             QCOMPARE(box.title, QStringLiteral("Erro"));
             QCOMPARE(box.icon, QMessageBox::Critical);
             QCOMPARE(box.text.split(QStringLiteral("\r\n")).size(), 4);
-            QVERIFY(box.text.startsWith(QStringLiteral("Ocorreu um erro na Abertura de Arquivos.")));
+            QVERIFY(
+                box.text.startsWith(QStringLiteral("Ocorreu um erro na Abertura de Arquivos.")));
         }
         QCOMPARE(testing::fileBytes(path), before);
         QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), files);
@@ -475,7 +313,8 @@ private Q_SLOTS:
         const QString other = clients.filePath(QStringLiteral("Padaria Pão Quente.quvera"));
         testing::makeAssessmentFile(other);
         QVERIFY(s.menu->fileMenu()->openAssessment(other));
-        QCOMPARE(s.menu->windowTitle(), QStringLiteral("Software Quvera - Padaria Pão Quente.quvera"));
+        QCOMPARE(s.menu->windowTitle(),
+                 QStringLiteral("Software Quvera - Padaria Pão Quente.quvera"));
         QVERIFY(s.menu->fileMenu()->openAssessment(s.programFile()));
         QCOMPARE(s.menu->windowTitle(), QStringLiteral("Software Quvera"));
         QVERIFY(!holdsDescriptorOf(other));

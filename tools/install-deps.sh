@@ -24,6 +24,9 @@ packages=(
   # signing the report: certificate files and tokens (p11-kit's proxy reaches
   # every configured token); a software token, NSS's tools for pdfsig and the
   # OpenSSL command line for the tests
+  # client files on USB sticks as consultants have them: exFAT on a loop
+  # device and FAT, mounted through FUSE by the tests
+  exfatprogs exfat-fuse dosfstools fusefat
   libp11-dev libp11-kit-dev p11-kit p11-kit-modules softhsm2 opensc libnss3-tools openssl
   # the running program as a screen reader meets it (tests/a11y): the
   # accessibility bus and its Python client, a session bus of the test's own,

@@ -1,0 +1,162 @@
+#include "support/MenuSession.h"
+
+#include "app/FileMenu.h"
+#include "app/RecentFiles.h"
+#include "store/Database.h"
+#include "store/sqlcipher.h"
+#include "support/DatabasePath.h"
+#include "support/ModalDriver.h"
+#include "support/TestFiles.h"
+#include "ui/ProgramSettings.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTest>
+
+namespace testing {
+
+ModalAnswers::ModalAnswers(QStringList choices) : choices_(std::move(choices))
+{
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { poll(); });
+    timer_.start();
+}
+
+QStringList ModalAnswers::names() const
+{
+    QStringList list;
+    for (const Seen &s : seen)
+        list << s.name;
+    return list;
+}
+
+void ModalAnswers::poll()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    // A window gone is forgotten: a new one may take its address.
+    handled_.removeIf([](const QPointer<QWidget> &window) { return window.isNull(); });
+    if (modal == nullptr || !modal->isVisible() || handled_.contains(modal))
+        return;
+    handled_.append(modal);
+    Seen s;
+    s.name = modal->objectName();
+    s.title = modal->windowTitle();
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        s.text = box->text();
+        s.icon = box->icon();
+        seen << s;
+        // A question (replace the file?) is answered yes.
+        if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+            yes->click();
+        else
+            clickOk(box);
+    } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+        s.proposed = dialog->selectedFiles().value(0);
+        s.filters = dialog->nameFilters();
+        seen << s;
+        const QString choice = choices_.isEmpty() ? QString() : choices_.takeFirst();
+        // Answered once this poll has returned: accepting may open a
+        // question (replace the file?) that the next poll answers.
+        if (!choice.isEmpty())
+            dialog->selectFile(choice);
+        QTimer::singleShot(0, dialog, [dialog, choice] {
+            if (choice.isEmpty())
+                dialog->reject();
+            else
+                static_cast<QDialog *>(dialog)->accept(); // as the Save button does
+        });
+    } else {
+        seen << s;
+        modal->close();
+    }
+}
+
+MenuSession::MenuSession()
+{
+    // The settings' file is found once per process: start from an empty
+    // list instead.
+    settings()->clear();
+    makeAssessmentFile(programFile());
+    menu = std::make_unique<app::Menu>(state);
+    if (!menu->Form_Load() || !state.BancoDados)
+        qFatal("the session did not start");
+}
+
+QString MenuSession::programFile() const
+{
+    return databasePath(program.path());
+}
+
+std::unique_ptr<QSettings> MenuSession::settings()
+{
+    return ui::programSettings();
+}
+
+void MenuSession::setCompany(const QString &name) const
+{
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(state.BancoDados->handle(), "UPDATE Parametro SET nome = ?1", -1, &stmt,
+                       nullptr);
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text(stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+}
+
+void MenuSession::setAnswer(int key, int value) const
+{
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(state.BancoDados->handle(), "UPDATE Analise SET Valor = ?2 WHERE Chave = ?1",
+                       -1, &stmt, nullptr);
+    sqlite3_bind_int(stmt, 1, key);
+    sqlite3_bind_int(stmt, 2, value);
+    sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+}
+
+void trigger(app::Menu &menu, const char *action)
+{
+    QAction *found = menu.findChild<QAction *>(QString::fromLatin1(action));
+    QVERIFY2(found, action);
+    found->trigger();
+}
+
+QStringList recentPaths()
+{
+    QStringList paths;
+    for (const app::RecentFile &entry : app::RecentFiles(*ui::programSettings()).entries())
+        paths << entry.path;
+    return paths;
+}
+
+bool holdsDescriptorOf(const QString &path)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System)) {
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == real)
+            return true;
+    }
+    return false;
+}
+
+QList<int> answersOf(const QString &path)
+{
+    auto opened = store::Database::OpenDatabase(path, testPassword());
+    QList<int> values;
+    if (!opened)
+        return values;
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(opened.value()->handle(), "SELECT Valor FROM Analise ORDER BY Chave", -1,
+                       &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        values << (sqlite3_column_type(stmt, 0) == SQLITE_NULL ? -1 : sqlite3_column_int(stmt, 0));
+    sqlite3_finalize(stmt);
+    return values;
+}
+
+} // namespace testing
