@@ -7,6 +7,7 @@
 #include "store/AssessmentFile.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
+#include "store/DurableFile.h"
 #include "store/FileLock.h"
 #include "store/sqlcipher.h"
 #include "support/SmallTmpfs.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -103,10 +106,99 @@ enum class Refusal { OntoItself, OntoItselfByALink, ExistingKept, HeldByAnotherC
 
 } // namespace
 
+enum class Written {
+    NewAssessment,
+    CopyOfAnOpenFile,
+    NewReport,
+    ReplacedReport,
+    ReportThroughALink
+};
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & 07777;
+}
+
+// Sets the process's umask while it lives.
+struct Umask {
+    mode_t old;
+    explicit Umask(mode_t mask) : old(::umask(mask)) {}
+    ~Umask() { ::umask(old); }
+};
+
 class AssessmentFileTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // An assessment file is its owner's alone wherever it is made; a report
+    // is a document for others to read, made as any editor makes a file.
+    void fileModes_data()
+    {
+        QTest::addColumn<Written>("written");
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("new assessment, umask 000") << Written::NewAssessment << 0 << 0600;
+        QTest::newRow("copy of a file open to all, umask 000")
+            << Written::CopyOfAnOpenFile << 0 << 0600;
+        QTest::newRow("new report, umask 022") << Written::NewReport << 022 << 0644;
+        QTest::newRow("new report, umask 077") << Written::NewReport << 077 << 0600;
+        QTest::newRow("new report, umask 000") << Written::NewReport << 0 << 0666;
+        QTest::newRow("replaced report keeps 0640, umask 077")
+            << Written::ReplacedReport << 077 << 0640;
+        QTest::newRow("report through a link keeps 0604, umask 022")
+            << Written::ReportThroughALink << 022 << 0604;
+    }
+
+    void fileModes()
+    {
+        QFETCH(Written, written);
+        QFETCH(int, umask);
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("arquivo"));
+        const QString linked = dir.filePath(QStringLiteral("reports/Relatorio.pdf"));
+        AssessmentFixture source;
+        QVERIFY(QFile::setPermissions(source.filePath(), QFileDevice::Permissions(0x6666)));
+        if (written == Written::ReplacedReport) {
+            QVERIFY(store::writeFileDurably(path, "old"));
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+        } else if (written == Written::ReportThroughALink) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("reports")));
+            QVERIFY(store::writeFileDurably(linked, "old"));
+            QVERIFY(::chmod(QFile::encodeName(linked).constData(), 0604) == 0);
+            QVERIFY(QFile::link(QStringLiteral("reports/Relatorio.pdf"), path));
+        }
+        {
+            const Umask mask(static_cast<mode_t>(umask));
+            switch (written) {
+            case Written::NewAssessment:
+                QVERIFY(store::createAssessmentFile(path, testing::testPassword(),
+                                                    catalogue::answerKeys()));
+                break;
+            case Written::CopyOfAnOpenFile:
+                QVERIFY(
+                    store::copyAssessmentFile(*source.database(), path, testing::testPassword()));
+                break;
+            case Written::NewReport:
+            case Written::ReplacedReport:
+            case Written::ReportThroughALink:
+                QVERIFY(store::writeFileDurably(path, "%PDF-1.4 new"));
+                break;
+            }
+        }
+        if (written == Written::ReportThroughALink) {
+            QVERIFY(QFileInfo(path).isSymLink());
+            QCOMPARE(testing::fileBytes(linked), QByteArray("%PDF-1.4 new"));
+            QCOMPARE(filesIn(dir.filePath(QStringLiteral("reports"))),
+                     QStringList{QStringLiteral("Relatorio.pdf")});
+        }
+        QCOMPARE(QString::number(modeOf(path), 8), QString::number(mode, 8));
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("arquivo")});
+    }
+
     void copyHoldsEverythingKeyedAndLeavesTheSourceAsItWas()
     {
         AssessmentFixture f;
@@ -182,8 +274,7 @@ private Q_SLOTS:
             store::copyAssessmentFile(*f.database(), target, testing::testPassword(), existing);
         QVERIFY(!copied);
         QVERIFY(!copied.error().description.isEmpty());
-        QCOMPARE(copied.error().code == store::kFileInUse,
-                 refusal == Refusal::HeldByAnotherCopy);
+        QCOMPARE(copied.error().code == store::kFileInUse, refusal == Refusal::HeldByAnotherCopy);
         QCOMPARE(filesIn(f.folder()), files);
         QCOMPARE(testing::fileBytes(f.filePath()), source);
         QCOMPARE(testing::fileBytes(target), targetBytes);
@@ -211,8 +302,8 @@ private Q_SLOTS:
         QVERIFY(!copied);
         QCOMPARE(filesIn(mountPoint.path()), QStringList{QStringLiteral("filler")});
 
-        const store::Status created = store::createAssessmentFile(
-            target, testing::testPassword(), catalogue::answerKeys());
+        const store::Status created =
+            store::createAssessmentFile(target, testing::testPassword(), catalogue::answerKeys());
         QVERIFY(!created);
         QCOMPARE(filesIn(mountPoint.path()), QStringList{QStringLiteral("filler")});
     }
@@ -256,9 +347,8 @@ private Q_SLOTS:
             // Every copy said to be done is there.
             for (const QByteArray &line : said.split('\n')) {
                 if (line.startsWith("copied "))
-                    QVERIFY(QFile::exists(
-                        folder.filePath(QStringLiteral("copy-%1.quvera")
-                                            .arg(QString::fromLatin1(line.mid(7))))));
+                    QVERIFY(QFile::exists(folder.filePath(
+                        QStringLiteral("copy-%1.quvera").arg(QString::fromLatin1(line.mid(7))))));
             }
         }
         QVERIFY2(whole > 0, "no copy was ever finished before the kill");
