@@ -34,7 +34,7 @@ QString isoToday()
 }
 
 QAction *fileAction(QObject *owner, const QString &name, const QString &text,
-                     const QKeySequence &shortcut)
+                    const QKeySequence &shortcut)
 {
     auto *action = new QAction(text, owner);
     action->setObjectName(name);
@@ -53,6 +53,19 @@ store::ExistingFile existingAt(const QString &target)
     const QFileInfo info(target);
     return info.exists() || info.isSymLink() ? store::ExistingFile::Replace
                                              : store::ExistingFile::Keep;
+}
+
+// Whether the folder a listed file is in can be reached now: a stick's
+// folder is gone while the stick is out.
+bool isFolderThere(const QString &path)
+{
+    return QFileInfo(QFileInfo(path).absolutePath()).isDir();
+}
+
+bool isGoneFromItsFolder(const QString &path)
+{
+    const QFileInfo file(path);
+    return !file.exists() && !file.isSymLink() && isFolderThere(path);
 }
 
 } // namespace
@@ -81,12 +94,12 @@ void FileMenu::buildMenu()
     mnuArquivo_->menuAction()->setObjectName(QStringLiteral("mnuArquivoAction"));
 
     QAction *nova = fileAction(window_, QStringLiteral("mnuNova"),
-                                QStringLiteral("&Nova avaliação..."), QKeySequence::New);
+                               QStringLiteral("&Nova avaliação..."), QKeySequence::New);
     QAction *abrir = fileAction(window_, QStringLiteral("mnuAbrir"),
-                                 QStringLiteral("&Abrir avaliação..."), QKeySequence::Open);
+                                QStringLiteral("&Abrir avaliação..."), QKeySequence::Open);
     QAction *copia =
         fileAction(window_, QStringLiteral("mnuCopia"), QStringLiteral("Salvar &cópia como..."),
-                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     mnuRecentes_ = new QMenu(QStringLiteral("Avaliações &recentes"), mnuArquivo_);
     mnuRecentes_->setObjectName(QStringLiteral("mnuRecentes"));
     mnuRecentes_->menuAction()->setObjectName(QStringLiteral("mnuRecentesAction"));
@@ -119,10 +132,18 @@ void FileMenu::fillRecentMenu()
         return;
     }
     for (const RecentFile &entry : entries) {
-        QAction *action = mnuRecentes_->addAction(RecentFiles::menuText(entry));
+        const bool available = isFolderThere(entry.path);
+        QAction *action = mnuRecentes_->addAction(
+            available ? RecentFiles::menuText(entry)
+                      : RecentFiles::menuText(entry) + QStringLiteral(" (indisponível)"));
         action->setObjectName(QStringLiteral("mnuRecente"));
         action->setData(entry.path);
-        action->setToolTip(entry.path);
+        // Listed again as available once its folder is back (the stick
+        // plugged in): the menu is filled each time it opens.
+        action->setEnabled(available);
+        action->setToolTip(
+            available ? entry.path
+                      : QStringLiteral("%1\nA pasta não está disponível agora.").arg(entry.path));
         connect(action, &QAction::triggered, this, [this, path = entry.path] {
             // Opened once the menu has closed: the list may change meanwhile.
             QMetaObject::invokeMethod(
@@ -131,8 +152,8 @@ void FileMenu::fillRecentMenu()
     }
 }
 
-QString FileMenu::chooseFile(const QString &name, const QString &title,
-                             const QString &proposedPath, bool saving)
+QString FileMenu::chooseFile(const QString &name, const QString &title, const QString &proposedPath,
+                             bool saving)
 {
     QFileDialog dialog(window_, title);
     dialog.setObjectName(name);
@@ -170,11 +191,10 @@ bool FileMenu::refuseOpenFileAsTarget(const QString &target, const QString &titl
 void FileMenu::mnuNova_Click()
 {
     const QString title = QStringLiteral("Nova avaliação");
-    const QString target =
-        chooseFile(QStringLiteral("NewAssessmentDialog"), title,
-                   QDir(assessmentsFolder())
-                       .filePath(QStringLiteral("Avaliacao-") + isoToday() + kExtension),
-                   true);
+    const QString target = chooseFile(
+        QStringLiteral("NewAssessmentDialog"), title,
+        QDir(assessmentsFolder()).filePath(QStringLiteral("Avaliacao-") + isoToday() + kExtension),
+        true);
     if (target.isEmpty() || !refuseOpenFileAsTarget(target, title))
         return;
     const store::Status made = store::createAssessmentFile(
@@ -192,9 +212,9 @@ void FileMenu::mnuAbrir_Click()
     const QString current = openFilePath();
     const QString folder =
         current.isEmpty() ? assessmentsFolder() : QFileInfo(current).absolutePath();
-    const QString path = chooseFile(QStringLiteral("OpenAssessmentDialog"),
-                                    QStringLiteral("Abrir avaliação"), folder + QLatin1Char('/'),
-                                    false);
+    const QString path =
+        chooseFile(QStringLiteral("OpenAssessmentDialog"), QStringLiteral("Abrir avaliação"),
+                   folder + QLatin1Char('/'), false);
     if (!path.isEmpty())
         openAssessment(path);
 }
@@ -211,7 +231,8 @@ void FileMenu::mnuCopia_Click()
         company = QStringLiteral("Avaliacao");
     const QString proposed = QDir(QFileInfo(openFilePath()).absolutePath())
                                  .filePath(company + QLatin1Char('-') + isoToday() + kExtension);
-    const QString target = chooseFile(QStringLiteral("CopyAssessmentDialog"), title, proposed, true);
+    const QString target =
+        chooseFile(QStringLiteral("CopyAssessmentDialog"), title, proposed, true);
     if (target.isEmpty() || !refuseOpenFileAsTarget(target, title))
         return;
     const store::Status copied = store::copyAssessmentFile(
@@ -225,17 +246,25 @@ void FileMenu::mnuCopia_Click()
 
 void FileMenu::openRecent(const QString &path)
 {
-    if (!openAssessment(path) && !store::FileLock::isHeld(nativePath(path)))
+    const store::Status opened = openShowingFailure(path);
+    // A stick not plugged in, a shared folder not reached, a file another
+    // copy has open: the entry is still the client's, and stays.
+    if (!opened && (isGoneFromItsFolder(path) || store::isNotAnAssessment(opened.error())))
         RecentFiles(*settings_).remove(path);
 }
 
 bool FileMenu::openAssessment(const QString &path)
 {
+    return openShowingFailure(path).ok();
+}
+
+store::Status FileMenu::openShowingFailure(const QString &path)
+{
     const QByteArray native = nativePath(path);
     // The open file is open already; a second handle would find it locked.
     if (state_.BancoDados && store::sameFile(native, state_.openFileBytes())) {
         noteOpenFile();
-        return true;
+        return {};
     }
     auto opened = store::Database::OpenAssessment(native, store::databasePassword());
     if (!opened) {
@@ -243,12 +272,12 @@ bool FileMenu::openAssessment(const QString &path)
             showFileInUse(window_, opened.error());
         else
             ui::showError(window_, QStringLiteral("Erro"), Menu::openingErrorText(opened.error()));
-        return false;
+        return opened.error();
     }
     state_.openFile = native;
     takeDatabase(std::move(opened).value());
     noteOpenFile();
-    return true;
+    return {};
 }
 
 void FileMenu::takeDatabase(std::shared_ptr<store::Database> database)
@@ -295,8 +324,7 @@ void FileMenu::showWriteFailure(const QString &title, const QString &what,
     if (error.code == store::kFileInUse)
         showFileInUse(window_, error);
     else
-        ui::showError(window_, title,
-                      what + QStringLiteral("\r\nRef.: %1").arg(error.description));
+        ui::showError(window_, title, what + QStringLiteral("\r\nRef.: %1").arg(error.description));
 }
 
 void FileMenu::showFileInUse(QWidget *parent, const store::Error &error)

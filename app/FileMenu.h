@@ -62,6 +62,8 @@ private:
     void updateTitle();
     QString openFilePath() const;
     QString companyOfOpenFile() const;
+    // openAssessment(), telling what failed.
+    store::Status openShowingFailure(const QString &path);
     QString chooseFile(const QString &name, const QString &title, const QString &proposedPath,
                        bool saving);
     // A new file or a copy that could not be written: another copy holds the

@@ -254,6 +254,11 @@ Status writeTogether(Database &database, const std::function<Status()> &writes)
     return transaction.commit();
 }
 
+bool isNotAnAssessment(const Error &openingError)
+{
+    return openingError.code == SQLITE_NOTADB || openingError.code == SQLITE_ERROR;
+}
+
 QString cipherVersion()
 {
     sqlite3 *raw = nullptr;

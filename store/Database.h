@@ -108,6 +108,13 @@ private:
 // of their Updates are stored, or none. Returns the first failure.
 Status writeTogether(Database &database, const std::function<Status()> &writes);
 
+// Whether an opening failed because the file is no assessment of this
+// program's: not a database, another password, or a database of another
+// shape (the opening's statements are fixed, so the engine's plain "error"
+// means a table or column it needs is not there). A missing, locked, damaged
+// or unreadable file is not this.
+bool isNotAnAssessment(const Error &openingError);
+
 // The version the linked SQLCipher reports; empty when the engine linked is
 // not SQLCipher (a plain SQLite would write unencrypted files).
 QString cipherVersion();

@@ -304,6 +304,91 @@ private Q_SLOTS:
         }
     }
 
+    // An entry leaves the list only when its file is gone from a folder that
+    // is there or is no assessment; a stick not plugged in keeps its clients.
+    void recentEntryStaysUnlessItsFileIsGoneOrForeign_data()
+    {
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("its folder is absent (a stick not plugged in)") << "folder absent" << true;
+        QTest::newRow("a damaged file") << "damaged" << true;
+        QTest::newRow("a file another copy has open") << "held" << true;
+        QTest::newRow("the file is gone from its folder") << "file gone" << false;
+        QTest::newRow("another password") << "another password" << false;
+    }
+
+    void recentEntryStaysUnlessItsFileIsGoneOrForeign()
+    {
+        QFETCH(QString, why);
+        QFETCH(bool, kept);
+        Session s;
+        QTemporaryDir media;
+        const QString stick = media.filePath(QStringLiteral("PENDRIVE"));
+        const QString away = media.filePath(QStringLiteral("away"));
+        QVERIFY(QDir().mkpath(stick));
+        const QString path = stick + QStringLiteral("/Padaria.quvera");
+        testing::makeAssessmentFile(path);
+        QVERIFY(s.menu->fileMenu()->openAssessment(path));
+        s.setCompany(QStringLiteral("Padaria Pão Quente"));
+        s.menu->fileMenu()->noteOpenFile();
+        QVERIFY(s.menu->fileMenu()->openAssessment(s.programFile()));
+
+        std::unique_ptr<store::FileLock> otherCopy;
+        if (why == QLatin1StringView("folder absent")) {
+            QVERIFY(QDir().rename(stick, away));
+        } else if (why == QLatin1StringView("damaged")) {
+            QByteArray bytes = testing::fileBytes(path);
+            bytes[1024 + 300] = static_cast<char>(bytes.at(1024 + 300) ^ 0x01);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        } else if (why == QLatin1StringView("held")) {
+            auto lock = store::FileLock::acquire(QFile::encodeName(path));
+            QVERIFY(lock);
+            otherCopy = std::move(lock).value();
+        } else if (why == QLatin1StringView("file gone")) {
+            QVERIFY(QFile::remove(path));
+        } else {
+            QVERIFY(QFile::remove(path));
+            const int keys[] = {1, 2, 3};
+            QVERIFY(store::createAssessmentFile(path, QByteArrayLiteral("outra"), keys));
+        }
+
+        auto *recentes = s.menu->findChild<QMenu *>(QStringLiteral("mnuRecentes"));
+        QVERIFY(recentes);
+        const auto entryOf = [&]() -> QAction * {
+            Q_EMIT recentes->aboutToShow();
+            for (QAction *entry : recentes->actions()) {
+                if (entry->data().toString() == path)
+                    return entry;
+            }
+            return nullptr;
+        };
+        QAction *entry = entryOf();
+        QVERIFY(entry);
+        if (why == QLatin1StringView("folder absent")) {
+            QVERIFY(!entry->isEnabled());
+            QCOMPARE(entry->text(),
+                     QStringLiteral("Padaria Pão Quente — Padaria.quvera (indisponível)"));
+            // The stick is back.
+            QVERIFY(QDir().rename(away, stick));
+            entry = entryOf();
+            QVERIFY(entry);
+            QVERIFY(entry->isEnabled());
+            QCOMPARE(entry->text(), QStringLiteral("Padaria Pão Quente — Padaria.quvera"));
+            entry->trigger();
+            QTRY_COMPARE(s.openFile(), path);
+            QCOMPARE(recentPaths().first(), path);
+            return;
+        }
+        QVERIFY(entry->isEnabled());
+        ModalAnswers seen;
+        entry->trigger();
+        QTRY_COMPARE(seen.names().size(), 1);
+        QCOMPARE(s.openFile(), s.programFile());
+        QCOMPARE(recentPaths().contains(path), kept);
+    }
+
     // The program folder's file is named by the title alone.
     void titleNamesAnyFileButTheProgramFoldersOwn()
     {
