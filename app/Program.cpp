@@ -5,6 +5,7 @@
 #include "store/DatabaseLocation.h"
 #include "ui/Centring.h"
 #include "ui/KeyboardConventions.h"
+#include "ui/SecretText.h"
 
 #include <QApplication>
 #include <QFile>
@@ -73,6 +74,8 @@ int runProgram(QApplication &application, const QByteArray &programFolder,
     // Before the first window: Enter presses buttons, option groups are one
     // Tab stop, in every window of the program and in Qt's own.
     ui::installKeyboardConventions();
+    // Before the first password box: what is typed there is never spoken.
+    ui::installSecretTextFilter();
     ProgramState state{programFolder, {}, 0};
     state.startFile = startFile;
     // Sets the program's icon too, while the database opens.

@@ -12,7 +12,7 @@ speech-dispatcher. Everything it starts ends with it.
         --make-file BUILD/tools/quvera-make-assessment-file \\
         --answered-file tests/fixtures/assessment-v1.quvera CHECK
 
-CHECK is one of: option-groups, window-text, enter-presses, f10.
+CHECK is one of: option-groups, window-text, enter-presses, f10, secrets-unspoken.
 QUVERA_A11Y_KEEP=1 keeps the session's folder (every process's output, Orca's
 debug output); QUVERA_A11Y_VERBOSE=1 tells each focus the keys reach.
 """
@@ -96,7 +96,9 @@ class Speech:
     Orca writes its debug file through a buffer that is flushed a line at a
     time only on a terminal, so it writes to a pseudo-terminal read here."""
 
-    LINE = re.compile(r"SPEECH OUTPUT: '(.*)'(\{.*\})?\s*$", re.DOTALL)
+    # The utterance, then the voice it is said in, written "{...}", " {...}"
+    # or "[{...}]" by Orca's various paths.
+    LINE = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(\[?\{.*\}\]?)?\s*$", re.DOTALL)
 
     def __init__(self, log_path):
         self._master, self._slave = os.openpty()
@@ -786,12 +788,111 @@ def check_f10(s):
     s.keys("Escape")
 
 
+# A password as a consultant might choose one: letters of both cases, digits
+# and signs. Typed key by key, as a person types, since Orca sees each key.
+SECRET = "Sigilo#AES-4711"
+SECRET_KEYS = {"#": "shift+3", "-": "minus"}
+
+
+def secret_keys():
+    return [SECRET_KEYS.get(c, f"shift+{c.lower()}" if c.isupper() else c) for c in SECRET]
+
+
+def open_signing_window(s):
+    """The screening form, its results, and their signed-report button."""
+    open_screening_form(s)
+    s.wait_focus("the first question", lambda o: o.getRoleName() == "radio button")
+    s.keys("shift+Tab")
+    s.wait_focus("'Análise dos Riscos'", lambda o: o.getRoleName() == "push button"
+                 and o.name == "Análise dos Riscos")
+    s.keys("Return", opens_window=True)
+    results = s.focus_window(s.window_named("Resultados"))
+    tab_to(s, results, "push button", "Salvar PDF assinado")
+    s.keys("Return", opens_window=True)
+    return s.focus_window(s.window_named("Assinar relatório"))
+
+
+def pieces(text, length=3):
+    return {text[i:i + length] for i in range(len(text) - length + 1)}
+
+
+def check_secret_boxes(s, window, box_name):
+    """Types SECRET into the box, listening to every event of the bus and to
+    Orca, and fails at the first trace of it."""
+    tab_to(s, window, "password text", box_name)
+    box = s.focused()
+    heard = []
+
+    def listen(event):
+        try:
+            source = event.source
+            heard.append((event.type, str(event.any_data),
+                          source.getRoleName() if source else "", source.name if source else ""))
+        except Exception:  # an object gone meanwhile
+            heard.append((event.type, str(event.any_data), "", ""))
+
+    kinds = ["object", "window", "focus", "document"]
+    s.pyatspi.Registry.registerEventListener(listen, *kinds)
+    mark = s.speech.mark()
+    try:
+        s.keys(*secret_keys())
+        wait_until(f"{len(SECRET)} characters to reach '{box_name}'",
+                   lambda: sum(1 for kind, _, role, _ in heard
+                               if kind.startswith("object:text-changed:insert")
+                               and role == "password text") >= len(SECRET))
+        # What Orca would say of the last key, said.
+        time.sleep(1.0)
+        _pause()
+        shown = s.text_of(box)
+        value = box.queryValue().currentValue if "Value" in box.get_interfaces() else ""
+        s.keys("ctrl+a", "BackSpace")
+        wait_until(f"'{box_name}' cleared", lambda: any(
+            kind.startswith("object:text-changed:delete") for kind, *_ in heard))
+        time.sleep(0.5)
+        _pause()
+    finally:
+        s.pyatspi.Registry.deregisterEventListener(listen, *kinds)
+
+    said = s.speech.said(mark)
+    secret_characters = set(SECRET)
+    for kind, data, role, name in heard:
+        spoken = data + " " + name
+        if any(piece in spoken for piece in pieces(SECRET)):
+            raise Failure(f"the event {kind} from a {role} '{name}' carries '{data}'")
+        if role == "password text" and kind.startswith("object:text-changed") and \
+                secret_characters & set(data):
+            raise Failure(f"'{box_name}' sent {kind} with '{data}'; Orca said {said}")
+    if secret_characters & set(shown) or secret_characters & set(str(value)):
+        raise Failure(f"'{box_name}' reads '{shown}' (value '{value}') on the bus")
+    told = [line for line in said
+            if any(piece in line for piece in pieces(SECRET, 2))
+            or line.strip().lower() in {c.lower() for c in SECRET}]
+    if told:
+        raise Failure(f"Orca said {told} while '{box_name}' was typed into; all it said: {said}")
+    return said
+
+
+def check_secrets_unspoken(s):
+    """A password and a PIN typed into the signing window never reach the bus
+    nor Orca's speech: each character is a bullet, or nothing."""
+    window = open_signing_window(s)
+    said = check_secret_boxes(s, window, "Senha:")
+    tab_to(s, window, "radio button", "Arquivo de certificado (A1)")
+    s.keys("Down")
+    s.wait_focus("the option 'Token ou cartão (A3)'",
+                 lambda o: o.getRoleName() == "radio button" and o.name == "Token ou cartão (A3)")
+    said += check_secret_boxes(s, window, "PIN:")
+    if os.environ.get("QUVERA_A11Y_VERBOSE"):
+        print("Orca said:", said)
+
+
 # Each check: whether Orca listens, and whether the file holds answers.
 CHECKS = {
     "option-groups": (check_option_groups, True, True),
     "window-text": (check_window_text, True, False),
     "enter-presses": (check_enter_presses, False, True),
     "f10": (check_f10, False, False),
+    "secrets-unspoken": (check_secrets_unspoken, True, True),
 }
 
 
