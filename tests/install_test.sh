@@ -28,8 +28,15 @@ cleanup() {
       fi
     done
   done
+  for mounted in "$work"/stick-*; do
+    [ -d "$mounted" ] && { fusermount -u "$mounted" 2>/dev/null || umount -l "$mounted" 2>/dev/null || true; }
+  done
+  for loop in "${loops[@]}"; do
+    losetup -d "$loop" 2>/dev/null || true
+  done
   rm -rf -- "$work"
 }
+loops=()
 trap cleanup EXIT
 
 export HOME=$work/home
@@ -254,6 +261,57 @@ if [ "$status" != 1 ] || ! grep -Fq "cannot copy" "$work/tool.err"; then
 fi
 [ "$(listing "$broken")" = "QuveraData.mdb quvera " ] ||
   fail "a copy cut short left files behind: $(listing "$broken")"
+
+# --- A program folder on a USB stick, as exFAT or FAT, which have no hard
+# links: the delivered file and the dated copy of an upgrade are made there
+# too. Mounting needs root and FUSE; without them the case says so.
+# Mounts a KIND file system made in an image at DIR; says why not otherwise.
+mount_stick() {
+  local kind=$1 dir=$2 image=$2.img loop
+  [ "$(id -u)" = 0 ] && [ -e /dev/fuse ] || { echo "no root or no FUSE"; return 1; }
+  mkdir -p -- "$dir"
+  truncate -s 32M -- "$image"
+  if [ "$kind" = exFAT ]; then
+    command -v mkfs.exfat >/dev/null && command -v mount.exfat-fuse >/dev/null ||
+      { echo "exfatprogs or exfat-fuse missing"; return 1; }
+    mkfs.exfat "$image" >/dev/null && loop=$(losetup -f --show "$image") ||
+      { echo "no loop device"; return 1; }
+    loops+=("$loop")
+    mount.exfat-fuse "$loop" "$dir" >/dev/null 2>&1 || true
+  else
+    command -v mkfs.vfat >/dev/null && command -v fusefat >/dev/null ||
+      { echo "dosfstools or fusefat missing"; return 1; }
+    mkfs.vfat "$image" >/dev/null && fusefat -o rw+ "$image" "$dir" >/dev/null 2>&1 || true
+  fi
+  # Never written into unless mounted: it would go onto the machine's disk.
+  grep -q " $(realpath "$dir") fuse" /proc/self/mounts || { echo "the mount failed"; return 1; }
+}
+for kind in exFAT FAT; do
+  stick=$work/stick-$kind
+  if ! why=$(mount_stick "$kind" "$stick"); then
+    echo "SKIPPED: a program folder on a $kind stick: $why"
+    continue
+  fi
+  on_stick=$stick/Quvera
+  QUVERA_HOME=$on_stick "$install" "$build" >"$work/install.log" 2>"$work/install.err" ||
+    fail "the install onto a $kind stick failed: $(cat "$work/install.err")"
+  [ "$(listing "$on_stick")" = "QuveraData.mdb quvera " ] ||
+    fail "the install onto a $kind stick left: $(listing "$on_stick")"
+  [ "$(query "$on_stick/QuveraData.mdb" 'SELECT count(*) FROM Analise;')" -gt 0 ] ||
+    fail "the delivered file on a $kind stick does not open with the key"
+  printf 'an older build' >>"$on_stick/quvera"
+  QUVERA_HOME=$on_stick "$install" "$build" >"$work/install.log" 2>"$work/install.err" ||
+    fail "the upgrade on a $kind stick failed: $(cat "$work/install.err")"
+  stick_copy=$(dated_copies "$on_stick")
+  [[ $stick_copy =~ ^QuveraData-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}\.mdb$ ]] ||
+    fail "no single dated copy on a $kind stick: '$stick_copy'"
+  [ "$(listing "$on_stick")" = "$stick_copy QuveraData.mdb quvera " ] ||
+    fail "the upgrade on a $kind stick left: $(listing "$on_stick")"
+  [ "$(query "$on_stick/$stick_copy" .dump)" = "$(query "$on_stick/QuveraData.mdb" .dump)" ] ||
+    fail "the dated copy on a $kind stick does not hold what the assessment file holds"
+  cmp -s -- "$build/quvera" "$on_stick/quvera" || fail "the upgrade on a $kind stick kept the old program"
+  fusermount -u "$stick"
+done
 
 # --- Elsewhere, under an awkward name: the menu entry starts that program.
 other="$work/Programas \$HOME \"aspas\" \\ & \`x\`/quvera"

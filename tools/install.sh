@@ -43,17 +43,15 @@ assessment_tool=$build/tools/quvera-make-assessment-file
 # Keeps a copy of the assessment file named after the moment, then only the
 # newest few. The copy is made by the program's own store, through the engine,
 # so a row that a running program stores meanwhile cannot tear it; it is keyed
-# like the file and proven to open before the tool lets it appear. It is made
-# in the staging folder, so that whatever a failure or a kill leaves goes with
-# that folder, and then linked under the dated name, which it never replaces.
-# Without a copy, the install stops: the user's answers come before an
-# upgrade.
+# like the file and proven to open before the tool lets it appear under the
+# dated name, which it never replaces (on a USB stick too, whose FAT or exFAT
+# has no hard links). Without a copy, the install stops: the user's answers
+# come before an upgrade.
 keep_dated_copy() {
   local name
   name=QuveraData-$(date +%Y-%m-%d-%H%M%S).mdb
   if [ ! -e "$folder/$name" ]; then
-    if ! "$assessment_tool" --copy "$data" "$staging/$name" ||
-      ! ln -- "$staging/$name" "$folder/$name"; then
+    if ! "$assessment_tool" --copy "$data" "$folder/$name"; then
       echo "install: no copy of the assessment file could be kept, so the program was not replaced." >&2
       echo "install: the assessment file is as it was: $data" >&2
       exit 1
@@ -75,13 +73,20 @@ keep_dated_copy() {
 mkdir -p -- "$folder"
 # Staged in the program folder itself, so that the final moves are renames.
 staging=$(mktemp -d "$folder/.install-XXXXXX")
+# The install rules run in a folder of the system's, since they set modes that
+# a USB stick's FAT or exFAT cannot hold; the program is then written into the
+# staging folder as plain bytes.
+rules=$(mktemp -d "${TMPDIR:-/tmp}/quvera-install-XXXXXX")
 entry_file=
-trap 'rm -rf -- "$staging" ${entry_file:+"$entry_file"}' EXIT
-cmake --install "$build" --prefix "$staging" >/dev/null
+trap 'rm -rf -- "$staging" "$rules" ${entry_file:+"$entry_file"}' EXIT
+cmake --install "$build" --prefix "$rules" >/dev/null
+cat -- "$rules/quvera" >"$staging/quvera"
+# A file system without modes runs every file; on one with modes this works.
+chmod 755 -- "$staging/quvera" 2>/dev/null || true
 
-# The delivered file, only when none is there.
+# The delivered file, only when none is there; the tool never replaces one.
 if [ ! -e "$data" ] && [ ! -L "$data" ]; then
-  ln -- "$staging/QuveraData.mdb" "$data"
+  "$assessment_tool" "$data"
   echo "Delivered assessment file: $data"
 elif ! cmp -s -- "$staging/quvera" "$program"; then
   keep_dated_copy
