@@ -47,15 +47,16 @@ quvera_desktop_exec() {
 }
 
 # Copies SOURCE to TARGET, which must not exist: the copy is made beside it
-# under a temporary name and linked into place, and link() never replaces a
-# file, so TARGET is either absent or whole.
+# under a temporary name, flushed, and moved into place by mv -n, which never
+# replaces a file (a rename that refuses to, where the file system has one, as
+# FAT and exFAT do not), so TARGET is either absent or whole.
 quvera_place_copy() {
   local source=$1 target=$2 temporary
   temporary=$(mktemp "$(dirname "$target")/.quvera-copy-XXXXXX")
-  if cp -p -- "$source" "$temporary" && ln -- "$temporary" "$target"; then
-    rm -f -- "$temporary"
-  else
-    rm -f -- "$temporary"
-    return 1
+  if cp -- "$source" "$temporary" && sync -- "$temporary" && mv -n -- "$temporary" "$target" &&
+    [ ! -e "$temporary" ]; then
+    return 0
   fi
+  rm -f -- "$temporary"
+  return 1
 }
