@@ -178,6 +178,13 @@ enum class Sent {
 // What became of what a client sent the running copy.
 enum class Outcome { Taken, Refused, Dropped, Held, NotConnected };
 
+// For QCOMPARE's report.
+char *toString(Outcome outcome)
+{
+    static const char *const names[] = {"taken", "refused", "dropped", "held", "not connected"};
+    return qstrdup(names[static_cast<int>(outcome)]);
+}
+
 // A client of the running copy's channel made of plain sockets, which can
 // send anything and close its own side.
 Outcome sendToRunningCopy(const QByteArray &bytes, bool closeSendingSide)
@@ -425,7 +432,8 @@ private Q_SLOTS:
         QTemporaryDir clients;
         const QString own = clients.filePath(QStringLiteral("Cliente A.quvera"));
         testing::makeAssessmentFile(own);
-        const QByteArray name("Cliente Fran\xe7" "a.quvera");
+        const QByteArray name("Cliente Fran\xe7"
+                              "a.quvera");
         const QByteArray handed = QFile::encodeName(clients.path()) + '/' + name;
         const QString made = clients.filePath(QStringLiteral("made.quvera"));
         testing::makeAssessmentFile(made);
