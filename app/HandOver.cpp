@@ -144,6 +144,14 @@ public:
         silence_->start(handover::kSilentClientMs);
     }
 
+    ~Reception() override
+    {
+        // Before its descriptor closes.
+        notifier_->setEnabled(false);
+    }
+    Reception(const Reception &) = delete;
+    Reception &operator=(const Reception &) = delete;
+
 private:
     void read()
     {

@@ -185,9 +185,9 @@ char *toString(Outcome outcome)
     return qstrdup(names[static_cast<int>(outcome)]);
 }
 
-// A client of the running copy's channel made of plain sockets, which can
-// send anything and close its own side.
-Outcome sendToRunningCopy(const QByteArray &bytes, bool closeSendingSide)
+// A connection to the running copy's channel made of plain sockets, which
+// can send anything and close either side; -1 when none could be made.
+int connectToRunningCopy()
 {
     const QByteArray name = QFile::encodeName(app::handOverName());
     sockaddr_un address{};
@@ -195,9 +195,19 @@ Outcome sendToRunningCopy(const QByteArray &bytes, bool closeSendingSide)
     std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
     const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const auto closing = qScopeGuard([socket] { ::close(socket); });
-    if (::connect(socket, reinterpret_cast<const sockaddr *>(&address), size) != 0)
+    if (socket >= 0 && ::connect(socket, reinterpret_cast<const sockaddr *>(&address), size) != 0) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+Outcome sendToRunningCopy(const QByteArray &bytes, bool closeSendingSide)
+{
+    const int socket = connectToRunningCopy();
+    if (socket < 0)
         return Outcome::NotConnected;
+    const auto closing = qScopeGuard([socket] { ::close(socket); });
     if (!bytes.isEmpty() &&
         ::send(socket, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
         return Outcome::Dropped;
@@ -533,6 +543,44 @@ private Q_SLOTS:
             QVERIFY(!hasOpen(first, file));
         }
         QCOMPARE(first.state(), QProcess::Running);
+        first.kill();
+        QVERIFY(first.waitForFinished());
+    }
+
+    // A start that gave up waiting for the answer opens its file itself: the
+    // running copy, held up until then, does not open it too.
+    void pathOfAStartThatGaveUpIsNotTaken()
+    {
+        ProgramFolder folder;
+        const QString file = folder.dir.filePath(QStringLiteral("X.quvera"));
+        const QString later = folder.dir.filePath(QStringLiteral("Y.quvera"));
+        testing::makeAssessmentFile(file);
+        testing::makeAssessmentFile(later);
+        const QByteArray display = displayOfThisTest("gave-up");
+        QProcess first;
+        folder.start(first, {}, display);
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, folder.dataFile()), 10000);
+        EnvironmentSetting sameDisplay("DISPLAY", display);
+        QTRY_VERIFY_WITH_TIMEOUT(listens(app::handOverName()), 10000);
+
+        const auto pid = static_cast<pid_t>(first.processId());
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
+        const auto resume = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
+        const int socket = connectToRunningCopy();
+        QVERIFY(socket >= 0);
+        const QByteArray message = handOverMessage(QFile::encodeName(file));
+        const ssize_t sent = ::send(socket, message.constData(), size_t(message.size()), 0);
+        ::close(socket);
+        QCOMPARE(sent, ssize_t(message.size()));
+        QCOMPARE(::kill(pid, SIGCONT), 0);
+
+        // Time for a copy that took it to open it.
+        QTest::qWait(1000);
+        QVERIFY(!hasOpen(first, file));
+        QCOMPARE(sendToRunningCopy(handOverMessage(QFile::encodeName(later)), false),
+                 Outcome::Taken);
+        QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, later), 10000);
         first.kill();
         QVERIFY(first.waitForFinished());
     }
