@@ -11,6 +11,7 @@
 #include "store/FileLock.h"
 #include "support/DatabasePath.h"
 #include "support/EnvironmentSetting.h"
+#include "support/HandOverClient.h"
 #include "support/ModalDriver.h"
 #include "support/TestFiles.h"
 
@@ -26,26 +27,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QtEndian>
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 using testing::EnvironmentSetting;
+using testing::handOverMessage;
+using Outcome = testing::HandOverOutcome;
 
 // A display name of this test's own: copies that other tests run at the same
 // time are on other displays, so no file is handed to them.
@@ -119,10 +117,11 @@ private:
 // Whether a copy listens for hand-overs on the channel `name`.
 bool listens(const QString &name)
 {
-    QLocalSocket probe;
-    probe.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    probe.connectToServer(name);
-    return probe.waitForConnected(100);
+    const int probe = testing::connectToHandOverChannel(name);
+    if (probe < 0)
+        return false;
+    ::close(probe);
+    return true;
 }
 
 QByteArray realPath(const QByteArray &path)
@@ -155,14 +154,6 @@ bool hasOpen(const QProcess &process, const QString &path)
     return hasOpen(process, QFile::encodeName(path));
 }
 
-// A path as a start sends it to the running copy: its length, then its bytes.
-QByteArray handOverMessage(const QByteArray &path)
-{
-    QByteArray message(4, '\0');
-    qToBigEndian(static_cast<qint32>(path.size()), message.data());
-    return message + path;
-}
-
 // What a test client sends the running copy.
 enum class Sent {
     WholePath,
@@ -174,54 +165,6 @@ enum class Sent {
     PathWithNul,
     TwoPaths,
 };
-
-// What became of what a client sent the running copy.
-enum class Outcome { Taken, Refused, Dropped, Held, NotConnected };
-
-// For QCOMPARE's report.
-char *toString(Outcome outcome)
-{
-    static const char *const names[] = {"taken", "refused", "dropped", "held", "not connected"};
-    return qstrdup(names[static_cast<int>(outcome)]);
-}
-
-// A connection to the running copy's channel made of plain sockets, which
-// can send anything and close either side; -1 when none could be made.
-int connectToRunningCopy()
-{
-    const QByteArray name = QFile::encodeName(app::handOverName());
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
-    const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket >= 0 && ::connect(socket, reinterpret_cast<const sockaddr *>(&address), size) != 0) {
-        ::close(socket);
-        return -1;
-    }
-    return socket;
-}
-
-Outcome sendToRunningCopy(const QByteArray &bytes, bool closeSendingSide)
-{
-    const int socket = connectToRunningCopy();
-    if (socket < 0)
-        return Outcome::NotConnected;
-    const auto closing = qScopeGuard([socket] { ::close(socket); });
-    if (!bytes.isEmpty() &&
-        ::send(socket, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
-        return Outcome::Dropped;
-    if (closeSendingSide)
-        ::shutdown(socket, SHUT_WR);
-    // Longer than the copy holds a silent client, bounded all the same.
-    pollfd answer{socket, POLLIN, 0};
-    if (::poll(&answer, 1, 10000) != 1)
-        return Outcome::Held;
-    char byte = 0;
-    if (::recv(socket, &byte, 1, 0) != 1)
-        return Outcome::Dropped;
-    return byte == '\x01' ? Outcome::Taken : Outcome::Refused;
-}
 
 // The message boxes shown while it lives, each answered with OK.
 class BoxLog {
@@ -532,12 +475,14 @@ private Q_SLOTS:
             }
             return QByteArray();
         }();
-        QCOMPARE(sendToRunningCopy(bytes, closeSendingSide), expected);
+        QCOMPARE(testing::sendToHandOverChannel(app::handOverName(), bytes, closeSendingSide),
+                 expected);
 
         if (expected == Outcome::Taken) {
             QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, file), 10000);
         } else {
-            QCOMPARE(sendToRunningCopy(handOverMessage(QFile::encodeName(later)), false),
+            QCOMPARE(testing::sendToHandOverChannel(
+                         app::handOverName(), handOverMessage(QFile::encodeName(later)), false),
                      Outcome::Taken);
             QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, later), 10000);
             QVERIFY(!hasOpen(first, file));
@@ -567,7 +512,7 @@ private Q_SLOTS:
         const auto pid = static_cast<pid_t>(first.processId());
         QCOMPARE(::kill(pid, SIGSTOP), 0);
         const auto resume = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
-        const int socket = connectToRunningCopy();
+        const int socket = testing::connectToHandOverChannel(app::handOverName());
         QVERIFY(socket >= 0);
         const QByteArray message = handOverMessage(QFile::encodeName(file));
         const ssize_t sent = ::send(socket, message.constData(), size_t(message.size()), 0);
@@ -578,7 +523,8 @@ private Q_SLOTS:
         // Time for a copy that took it to open it.
         QTest::qWait(1000);
         QVERIFY(!hasOpen(first, file));
-        QCOMPARE(sendToRunningCopy(handOverMessage(QFile::encodeName(later)), false),
+        QCOMPARE(testing::sendToHandOverChannel(app::handOverName(),
+                                                handOverMessage(QFile::encodeName(later)), false),
                  Outcome::Taken);
         QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, later), 10000);
         first.kill();
