@@ -377,6 +377,47 @@ private Q_SLOTS:
         }
     }
 
+    // A copy whose own file is open in another window ends, unless a file was
+    // handed to it meanwhile: it goes on with that file. This process is that
+    // copy, started as the program starts; the other window and the start
+    // that hands the file over are the real program.
+    void copyWhoseFileIsInUseGoesOnWithTheFileHandedToIt()
+    {
+        ProgramFolder folder;
+        QTemporaryDir clients;
+        const QString own = clients.filePath(QStringLiteral("Cliente A.quvera"));
+        const QString handed = clients.filePath(QStringLiteral("Cliente B.quvera"));
+        testing::makeAssessmentFile(own);
+        testing::makeAssessmentFile(handed);
+        QProcess other;
+        folder.start(other, {own}, displayOfThisTest("in-use-elsewhere"), clients.path());
+        QVERIFY(other.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(hasOpen(other, own), 10000);
+
+        const QByteArray display = displayOfThisTest("in-use-here");
+        EnvironmentSetting sameDisplay("DISPLAY", display);
+        app::ProgramState state(QFile::encodeName(folder.dir.path()));
+        state.startFile = QFile::encodeName(own);
+        QProcess later;
+        QString boxTitle;
+        testing::ModalWatcher watcher([&](QWidget *modal) {
+            boxTitle = modal->windowTitle();
+            folder.start(later, {handed}, display, clients.path());
+            (void)QTest::qWaitFor([&] { return later.state() == QProcess::NotRunning; }, 15000);
+            testing::clickOk(qobject_cast<QMessageBox *>(modal));
+        });
+        const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+        QCOMPARE(boxTitle, QStringLiteral("Arquivo em uso"));
+        QCOMPARE(later.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later.exitCode(), 0);
+        QVERIFY(menu);
+        QVERIFY(state.BancoDados);
+        QCOMPARE(state.openFile, QFile::encodeName(handed));
+        QVERIFY(hasOpen(other, own));
+        other.kill();
+        QVERIFY(other.waitForFinished());
+    }
+
     // A file whose name is not UTF-8 (Latin-1, as an older system or a copied
     // disk holds it) reaches the running copy as the system names it.
     void fileNamedInAnotherEncodingIsHandedOver()
