@@ -74,8 +74,8 @@ Answer offer(const QByteArray &path)
     const QDeadlineTimer answering(kAnswerMs);
     if (!sendAll(socket.get(), message(path), answering))
         return Answer::NotTaken;
-    // All is sent; the answer still comes back.
-    ::shutdown(socket.get(), SHUT_WR);
+    // Its sending side stays open although all is sent: a copy still running
+    // from before an update drops the path of a start that closed it.
     for (;;) {
         if (!ready(socket.get(), POLLIN, answering))
             return Answer::NotTaken;
