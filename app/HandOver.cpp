@@ -1,186 +1,98 @@
 #include "app/HandOver.h"
 
-#include <QByteArray>
+#include "app/HandOverChannel.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QSocketNotifier>
-#include <QtEndian>
+#include <QTimer>
 
 #include <cerrno>
-#include <cstddef>
-#include <cstring>
-#include <optional>
+#include <chrono>
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
-#include <utility>
 
-namespace app {
+namespace app::handover {
 
 namespace {
 
-// A path and its length; anything longer is not a path.
-constexpr qint32 kLongestMessage = 64 * 1024;
+// A copy that does not accept within this is stuck, not busy.
 constexpr int kConnectMs = 1000;
-constexpr int kAnswerMs = 5000;
-constexpr char kTaken = '\x01';
+// The running copy answers from its event loop, which a long piece of work
+// (a file's key derivation, a report) may keep a while.
+constexpr int kAnswerMs = 10000;
+// Between a copy taking the name and listening, or after a copy ended and
+// its name went with it, connections are refused; a start tries again for
+// this long before it goes on alone.
+constexpr int kSettlingMs = 2000;
+constexpr std::chrono::milliseconds kRetryPause{10};
+// A start sends its path at once: a connection silent this long is dropped.
+constexpr int kSilentClientMs = 3000;
+// Connections read at once; more are closed unread, so that silent ones
+// cannot use up the copy's descriptors.
+constexpr qsizetype kMostReceptions = 16;
 
-// The channel's address: its name in the abstract namespace, exactly as long
-// as the name (as Qt's local sockets name it too).
-struct Address {
-    sockaddr_un address{};
-    socklen_t size = 0;
-};
+enum class Answer { Taken, NotTaken, NobodyListens };
+enum class Connection { Made, NobodyListens, Failed };
 
-std::optional<Address> channelAddress()
+Connection connectToChannel(int socket)
 {
-    const QByteArray name = QFile::encodeName(handOverName());
-    Address channel;
-    channel.address.sun_family = AF_UNIX;
-    if (static_cast<size_t>(name.size()) + 1 > sizeof channel.address.sun_path)
-        return std::nullopt;
-    channel.address.sun_path[0] = '\0';
-    std::memcpy(channel.address.sun_path + 1, name.constData(), static_cast<size_t>(name.size()));
-    channel.size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 +
-                                          static_cast<size_t>(name.size()));
-    return channel;
-}
-
-const sockaddr *asSocketAddress(const Address &channel)
-{
-    return reinterpret_cast<const sockaddr *>(&channel.address);
-}
-
-// A socket's descriptor, closed with it.
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    ~Descriptor()
-    {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
+    const std::optional<Address> channel = channelAddress();
+    if (!channel)
+        return Connection::Failed;
+    const QDeadlineTimer connecting(kConnectMs);
+    while (::connect(socket, asSocketAddress(*channel), channel->size) != 0) {
+        if (errno == ECONNREFUSED || errno == ENOENT)
+            return Connection::NobodyListens;
+        // EAGAIN: its queue of connections is full, it is still taking them.
+        if ((errno != EAGAIN && errno != EINTR) || connecting.hasExpired())
+            return Connection::Failed;
+        std::this_thread::sleep_for(kRetryPause);
     }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return descriptor_; }
-    int release() { return std::exchange(descriptor_, -1); }
-
-private:
-    int descriptor_;
-};
-
-int newSocket()
-{
-    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    return Connection::Made;
 }
 
-bool peerIsThisUser(int descriptor)
+Answer offer(const QByteArray &path)
 {
-    ucred credentials{};
-    socklen_t size = sizeof credentials;
-    if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
-        return false;
-    return credentials.uid == ::geteuid();
-}
-
-// Whether `descriptor` became ready for `events` before `deadline`.
-bool ready(int descriptor, short events, const QDeadlineTimer &deadline)
-{
+    if (!isHandOverPath(path))
+        return Answer::NotTaken;
+    const Descriptor socket(newSocket());
+    if (socket.get() < 0)
+        return Answer::NotTaken;
+    switch (connectToChannel(socket.get())) {
+    case Connection::Made:
+        break;
+    case Connection::NobodyListens:
+        return Answer::NobodyListens;
+    case Connection::Failed:
+        return Answer::NotTaken;
+    }
+    // Another user may have taken the name: the path is not for them.
+    if (!peerIsThisUser(socket.get()))
+        return Answer::NotTaken;
+    const QDeadlineTimer answering(kAnswerMs);
+    if (!sendAll(socket.get(), message(path), answering))
+        return Answer::NotTaken;
+    // Its sending side stays open although all is sent: a copy still running
+    // from before an update drops the path of a start that closed it.
     for (;;) {
-        pollfd watched{descriptor, events, 0};
-        const int waited = ::poll(&watched, 1, static_cast<int>(deadline.remainingTime()));
-        if (waited > 0)
-            return (watched.revents & events) != 0;
-        if (waited == 0 || errno != EINTR)
-            return false;
+        if (!ready(socket.get(), POLLIN, answering))
+            return Answer::NotTaken;
+        char answer = 0;
+        const ssize_t got = ::recv(socket.get(), &answer, 1, 0);
+        if (got == 1)
+            return answer == kTaken ? Answer::Taken : Answer::NotTaken;
+        if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+            return Answer::NotTaken;
     }
 }
-
-bool sendAll(int descriptor, const QByteArray &bytes, const QDeadlineTimer &deadline)
-{
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t written = ::send(descriptor, bytes.constData() + sent,
-                                       static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
-        if (written > 0) {
-            sent += written;
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!ready(descriptor, POLLOUT, deadline))
-                return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-QByteArray message(const QString &path)
-{
-    const QByteArray utf8 = path.toUtf8();
-    QByteArray bytes(4, '\0');
-    qToBigEndian(static_cast<qint32>(utf8.size()), bytes.data());
-    return bytes + utf8;
-}
-
-// One connection to the running copy: reads what it sent so far, and once
-// the path is all there, answers, closes and hands the path on.
-class Reception final : public QObject {
-public:
-    Reception(int descriptor, HandOverServer *server)
-        : QObject(server), descriptor_(descriptor),
-          notifier_(new QSocketNotifier(descriptor, QSocketNotifier::Read, this))
-    {
-        connect(notifier_, &QSocketNotifier::activated, this, [this, server] { read(server); });
-    }
-
-private:
-    void read(HandOverServer *server)
-    {
-        char buffer[4096];
-        for (;;) {
-            const ssize_t got = ::recv(descriptor_.get(), buffer, sizeof buffer, 0);
-            if (got > 0) {
-                received_.append(buffer, got);
-                if (received_.size() > 4 + kLongestMessage)
-                    return end();
-                continue;
-            }
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                break;
-            return end(); // the other end went, or the connection failed
-        }
-        if (received_.size() < 4)
-            return;
-        const qint32 length = qFromBigEndian<qint32>(received_.constData());
-        if (length <= 0 || length > kLongestMessage)
-            return end();
-        if (received_.size() < 4 + length)
-            return;
-        const QString path = QString::fromUtf8(received_.mid(4, length));
-        // One byte into a fresh connection's empty buffer: it always fits.
-        (void)!::send(descriptor_.get(), &kTaken, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-        end();
-        Q_EMIT server->fileHandedOver(path);
-    }
-
-    void end()
-    {
-        notifier_->setEnabled(false);
-        deleteLater();
-    }
-
-    Descriptor descriptor_;
-    QSocketNotifier *notifier_;
-    QByteArray received_;
-};
 
 } // namespace
+
+} // namespace app::handover
+
+namespace app {
 
 QString handOverName()
 {
@@ -191,41 +103,130 @@ QString handOverName()
     return QStringLiteral("quvera-%1-%2").arg(::geteuid()).arg(QString::fromLatin1(digest));
 }
 
-bool handOverToRunningCopy(const QString &path)
+StartRole listenOrHandOver(HandOverServer &server, const QByteArray &startFile)
 {
-    const std::optional<Address> channel = channelAddress();
-    if (!channel)
-        return false;
-    const Descriptor socket(newSocket());
-    if (socket.get() < 0)
-        return false;
-    const QDeadlineTimer connecting(kConnectMs);
-    if (::connect(socket.get(), asSocketAddress(*channel), channel->size) != 0) {
-        if (errno != EINPROGRESS && errno != EAGAIN && errno != EINTR)
-            return false; // nobody listens
-        int failure = 0;
-        socklen_t size = sizeof failure;
-        if (!ready(socket.get(), POLLOUT, connecting) ||
-            ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &failure, &size) != 0 || failure != 0)
-            return false;
-    }
-    // Another user may have taken the name: the path is not for them.
-    if (!peerIsThisUser(socket.get()))
-        return false;
-    const QDeadlineTimer answering(kAnswerMs);
-    if (!sendAll(socket.get(), message(path), answering))
-        return false;
+    const QDeadlineTimer settling(handover::kSettlingMs);
     for (;;) {
-        if (!ready(socket.get(), POLLIN, answering))
-            return false;
-        char answer = 0;
-        const ssize_t got = ::recv(socket.get(), &answer, 1, 0);
-        if (got == 1)
-            return answer == kTaken;
-        if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
-            return false;
+        if (server.listen())
+            return StartRole::RunningCopy;
+        switch (handover::offer(startFile)) {
+        case handover::Answer::Taken:
+            return StartRole::HandedOver;
+        case handover::Answer::NotTaken:
+            return StartRole::Alone;
+        case handover::Answer::NobodyListens:
+            break;
+        }
+        if (settling.hasExpired())
+            return StartRole::Alone;
+        std::this_thread::sleep_for(handover::kRetryPause);
     }
 }
+
+bool handOverToRunningCopy(const QByteArray &path)
+{
+    return handover::offer(path) == handover::Answer::Taken;
+}
+
+// One connection to the running copy: reads what it sent, and once the path
+// is all there (the sender may have closed its side by then), answers and
+// hands the path on.
+class HandOverServer::Reception final : public QObject {
+public:
+    Reception(int descriptor, HandOverServer *server)
+        : QObject(server), server_(server), descriptor_(descriptor),
+          notifier_(new QSocketNotifier(descriptor, QSocketNotifier::Read, this)),
+          silence_(new QTimer(this))
+    {
+        connect(notifier_, &QSocketNotifier::activated, this, &Reception::read);
+        silence_->setSingleShot(true);
+        connect(silence_, &QTimer::timeout, this, &Reception::giveUp);
+        silence_->start(handover::kSilentClientMs);
+    }
+
+    ~Reception() override
+    {
+        // Before its descriptor closes.
+        notifier_->setEnabled(false);
+    }
+    Reception(const Reception &) = delete;
+    Reception &operator=(const Reception &) = delete;
+
+private:
+    void read()
+    {
+        bool senderDone = false;
+        char buffer[4096];
+        while (received_.size() <= handover::kLengthSize + handover::kLongestPath) {
+            const ssize_t got = ::recv(descriptor_.get(), buffer, sizeof buffer, 0);
+            if (got > 0) {
+                received_.append(buffer, got);
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            // Nothing more for now, or nothing more ever (its side is closed,
+            // or the connection failed).
+            senderDone = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            break;
+        }
+        const handover::Reading reading = handover::readMessage(received_);
+        switch (reading.kind) {
+        case handover::Reading::Kind::Incomplete:
+            if (senderDone)
+                end();
+            return;
+        case handover::Reading::Kind::Bad:
+            answer(handover::kRefused);
+            end();
+            return;
+        case handover::Reading::Kind::Path:
+            take(reading.path);
+            return;
+        }
+    }
+
+    // What came meanwhile still counts: the timer may fire before the
+    // notifier when the event loop was held up.
+    void giveUp()
+    {
+        read();
+        end();
+    }
+
+    void take(const QByteArray &path)
+    {
+        // Refused by the system when the start has gone (it gave up waiting,
+        // and opens the file itself): the path is then not this copy's.
+        const bool answered = answer(handover::kTaken);
+        HandOverServer *server = server_;
+        end();
+        if (answered)
+            Q_EMIT server->fileHandedOver(path);
+    }
+
+    bool answer(char byte)
+    {
+        // One byte into a connection's empty buffer: it always fits.
+        return ::send(descriptor_.get(), &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
+    }
+
+    void end()
+    {
+        if (descriptor_.get() < 0)
+            return;
+        notifier_->setEnabled(false);
+        silence_->stop();
+        descriptor_.close();
+        deleteLater();
+    }
+
+    HandOverServer *server_;
+    handover::Descriptor descriptor_;
+    QSocketNotifier *notifier_;
+    QTimer *silence_;
+    QByteArray received_;
+};
 
 HandOverServer::HandOverServer(QObject *parent) : QObject(parent)
 {
@@ -242,13 +243,14 @@ bool HandOverServer::listen()
 {
     if (listening_ >= 0)
         return true;
-    const std::optional<Address> channel = channelAddress();
+    const std::optional<handover::Address> channel = handover::channelAddress();
     if (!channel)
         return false;
-    Descriptor socket(newSocket());
-    // The name is taken while another copy listens on it.
-    if (socket.get() < 0 || ::bind(socket.get(), asSocketAddress(*channel), channel->size) != 0 ||
-        ::listen(socket.get(), 8) != 0)
+    handover::Descriptor socket(handover::newSocket());
+    // The name is taken while another copy holds it.
+    if (socket.get() < 0 ||
+        ::bind(socket.get(), handover::asSocketAddress(*channel), channel->size) != 0 ||
+        ::listen(socket.get(), 16) != 0)
         return false;
     listening_ = socket.release();
     notifier_ = new QSocketNotifier(listening_, QSocketNotifier::Read, this);
@@ -264,14 +266,31 @@ void HandOverServer::takeConnection()
         if (connection < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
-            return; // nobody else waits (EAGAIN), or no descriptor left for now
+            // With no descriptor left, the waiting connection would wake this
+            // up again at once: it waits a moment instead.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOMEM || errno == ENOBUFS)
+                pauseTakingConnections();
+            return; // nobody else waits (EAGAIN)
         }
-        if (!peerIsThisUser(connection)) {
+        receptions_.removeIf([](const QPointer<Reception> &reception) { return !reception; });
+        if (!handover::peerIsThisUser(connection) ||
+            receptions_.size() >= handover::kMostReceptions) {
             ::close(connection);
             continue;
         }
-        new Reception(connection, this);
+        receptions_.append(new Reception(connection, this));
     }
+}
+
+void HandOverServer::pauseTakingConnections()
+{
+    notifier_->setEnabled(false);
+    QTimer::singleShot(handover::kSilentClientMs, this, &HandOverServer::resumeTakingConnections);
+}
+
+void HandOverServer::resumeTakingConnections()
+{
+    notifier_->setEnabled(true);
 }
 
 } // namespace app

@@ -8,6 +8,7 @@
 #include "report/PrinterPage.h"
 #include "results/ResultsWindow.h"
 #include "screening/ScreeningForm.h"
+#include "store/AssessmentFile.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
 #include "store/FileLock.h"
@@ -15,7 +16,7 @@
 #include "ui/Twips.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -102,13 +103,19 @@ QLabel *statusPanel(const QString &text, const QString &name)
 } // namespace
 
 Menu::Menu(ProgramState &state, QWidget *parent)
-    : Menu(state, std::make_unique<SingleInstance>(state.programFolder), parent)
+    : Menu(state, std::make_unique<SingleInstance>(state.programFolder), nullptr, parent)
 {
 }
 
-Menu::Menu(ProgramState &state, std::unique_ptr<SingleInstance> instance, QWidget *parent)
-    : QMainWindow(parent), state_(state), instance_(std::move(instance))
+Menu::Menu(ProgramState &state, std::unique_ptr<SingleInstance> instance,
+           std::unique_ptr<HandOverServer> handOver, QWidget *parent)
+    : QMainWindow(parent), state_(state), instance_(std::move(instance)),
+      handOver_(handOver.release())
 {
+    if (handOver_ != nullptr) {
+        handOver_->setParent(this);
+        connect(handOver_, &HandOverServer::fileHandedOver, this, &Menu::takeHandedOverFile);
+    }
     setObjectName(QStringLiteral("Menu"));
     setWindowTitle(QStringLiteral("Software Quvera"));
     setWindowIcon(programIcon());
@@ -221,19 +228,32 @@ bool Menu::Form_Load()
 std::unique_ptr<Menu> Menu::start(ProgramState &state)
 {
     QApplication::setWindowIcon(programIcon());
-    if (!state.startFile.isEmpty() && handOverToRunningCopy(QFile::decodeName(state.startFile)))
+    // Nothing is received before the window below connects to it: the event
+    // loop first runs once the window is there.
+    auto handOver = std::make_unique<HandOverServer>();
+    if (!state.startFile.isEmpty() &&
+        listenOrHandOver(*handOver, state.startFile) == StartRole::HandedOver)
         return nullptr;
     auto instance = std::make_unique<SingleInstance>(state.programFolder);
     if (!passSingleInstanceTest(state, *instance))
         return nullptr;
+    // Without a file, only once this is no second copy, which would end with
+    // the files handed to it.
+    if (state.startFile.isEmpty())
+        handOver->listen();
+
     // The connection is made on the worker and used here only once get() has
     // handed it over, so no two threads ever use it at the same time.
-    std::future<store::Result<std::shared_ptr<store::Database>>> opening = std::async(
-        std::launch::async, [path = state.openFileBytes(), password = store::databasePassword()] {
-            return openDatabase(path, password);
-        });
+    QEventLoop opening;
+    std::future<store::Result<std::shared_ptr<store::Database>>> opened =
+        std::async(std::launch::async,
+                   [&opening, path = state.openFileBytes(), password = store::databasePassword()] {
+                       auto result = openDatabase(path, password);
+                       QMetaObject::invokeMethod(&opening, &QEventLoop::quit, Qt::QueuedConnection);
+                       return result;
+                   });
 
-    std::unique_ptr<Menu> menu(new Menu(state, std::move(instance), nullptr));
+    std::unique_ptr<Menu> menu(new Menu(state, std::move(instance), std::move(handOver), nullptr));
     // What show() and the first paint would do first; done here, it too
     // overlaps the opening.
     menu->ensurePolished();
@@ -243,9 +263,13 @@ std::unique_ptr<Menu> Menu::start(ProgramState &state)
             picture->prepare();
     }
 
-    if (!menu->takeOpenedDatabase(opening.get()))
+    // Later starts are answered meanwhile, however long the opening takes;
+    // nothing of the program is on the screen for input to reach.
+    opening.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!menu->takeOpenedDatabase(opened.get()) && menu->pendingFiles_.isEmpty())
         return nullptr;
-    menu->listenForHandOver();
+    menu->startedUp_ = true;
+    menu->openHandedOverFiles();
     return menu;
 }
 
@@ -292,18 +316,12 @@ bool Menu::takeOpenedDatabase(store::Result<std::shared_ptr<store::Database>> op
     return true;
 }
 
-bool Menu::listenForHandOver()
-{
-    if (handOver_ == nullptr) {
-        handOver_ = new HandOverServer(this);
-        connect(handOver_, &HandOverServer::fileHandedOver, this, &Menu::takeHandedOverFile);
-    }
-    return handOver_->listen();
-}
-
-void Menu::takeHandedOverFile(const QString &path)
+void Menu::takeHandedOverFile(const QByteArray &path)
 {
     pendingFiles_.append(path);
+    // During the start-up it waits for the start's own file.
+    if (!startedUp_)
+        return;
     if (isMinimized())
         showNormal();
     raise();
@@ -315,12 +333,38 @@ void Menu::openHandedOverFiles()
 {
     // Not while a window of the program is open above this one: its cursors
     // are on the open file.
-    if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) {
+    if (QApplication::activeModalWidget() != nullptr ||
+        QApplication::activePopupWidget() != nullptr) {
         QTimer::singleShot(250, this, &Menu::openHandedOverFiles);
         return;
     }
     while (!pendingFiles_.isEmpty())
-        fileMenu_->openAssessment(pendingFiles_.takeFirst());
+        openHandedOverFile(pendingFiles_.takeFirst());
+}
+
+// As "Abrir avaliação" opens a file (FileMenu::openAssessment), but by the
+// name's bytes as the start gave them.
+void Menu::openHandedOverFile(const QByteArray &path)
+{
+    // The open file is open already; a second handle would find it locked.
+    if (state_.BancoDados && store::sameFile(path, state_.openFileBytes())) {
+        fileMenu_->noteOpenFile();
+        return;
+    }
+    auto opened = store::Database::OpenAssessment(path, store::databasePassword());
+    if (!opened) {
+        if (opened.error().code == store::kFileInUse)
+            FileMenu::showFileInUse(this, opened.error());
+        else
+            ui::showError(this, QStringLiteral("Erro"), openingErrorText(opened.error()));
+        return;
+    }
+    // The old file is closed, and its lock let go of, before the new one is
+    // used.
+    state_.BancoDados.reset();
+    state_.openFile = path;
+    state_.BancoDados = std::move(opened).value();
+    fileMenu_->noteOpenFile();
 }
 
 QString Menu::openingErrorText(const store::Error &error)

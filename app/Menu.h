@@ -4,8 +4,9 @@
 #include "app/SingleInstance.h"
 #include "store/Result.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QMainWindow>
-#include <QStringList>
 
 #include <memory>
 
@@ -45,14 +46,6 @@ public:
     // ends (returns false).
     bool Form_Load();
 
-    // Listens for the files that later starts hand over (see HandOver.h).
-    // False when another copy of this user and display listens already.
-    bool listenForHandOver();
-
-    // Opens a file handed over by a later start, as "Abrir avaliação" does,
-    // once no other window of the program is open, and raises the window.
-    void takeHandedOverFile(const QString &path);
-
     FileMenu *fileMenu() const { return fileMenu_; }
 
     // The same start-up as the program runs it, with the window built while
@@ -64,19 +57,28 @@ public:
     // copy, which has shown its box and opened no database. With a start file
     // and a copy running for this user and display, the file is handed to that
     // copy and null is returned with no box shown.
+    // The copy listens for hand-overs (see HandOver.h) before its file opens:
+    // files handed over meanwhile are opened after it, in the order they came,
+    // and keep the copy going even when its own file was refused as in use.
     static std::unique_ptr<Menu> start(ProgramState &state);
 
     // The "Erro" box's text for a failed opening: always four lines.
     static QString openingErrorText(const store::Error &error);
 
 private:
-    Menu(ProgramState &state, std::unique_ptr<SingleInstance> instance, QWidget *parent);
+    Menu(ProgramState &state, std::unique_ptr<SingleInstance> instance,
+         std::unique_ptr<HandOverServer> handOver, QWidget *parent);
 
     static bool passSingleInstanceTest(ProgramState &state, SingleInstance &instance);
     static void refuseSecondCopy();
     // False when the file is open in another copy: the program is to end.
     bool takeOpenedDatabase(store::Result<std::shared_ptr<store::Database>> opened);
+    // Opens a file handed over by a later start, as "Abrir avaliação" does,
+    // once the start-up is done and no other window of the program is open,
+    // and raises the window.
+    void takeHandedOverFile(const QByteArray &path);
     void openHandedOverFiles();
+    void openHandedOverFile(const QByteArray &path);
     void buildWindow();
     void buildMenus();
     void mnuCadastro_Click();
@@ -89,7 +91,10 @@ private:
     std::unique_ptr<SingleInstance> instance_;
     FileMenu *fileMenu_ = nullptr;
     HandOverServer *handOver_ = nullptr;
-    QStringList pendingFiles_;
+    // Named by the system's bytes, which a QString would not keep for a name
+    // in another encoding than UTF-8.
+    QList<QByteArray> pendingFiles_;
+    bool startedUp_ = false;
 };
 
 } // namespace app

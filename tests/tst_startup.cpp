@@ -1,5 +1,6 @@
 // Start-up: the single-instance rule, the opening of the database with its
 // "Erro" box, and the main window's menus.
+#include "app/HandOver.h"
 #include "app/Menu.h"
 #include "app/Program.h"
 #include "app/SingleInstance.h"
@@ -7,6 +8,7 @@
 #include "store/DatabaseLocation.h"
 #include "support/DatabasePath.h"
 #include "support/EnvironmentSetting.h"
+#include "support/HandOverClient.h"
 #include "support/ModalDriver.h"
 #include "support/SmallTmpfs.h"
 #include "support/TestFiles.h"
@@ -385,6 +387,36 @@ private Q_SLOTS:
         QVERIFY(first.waitForFinished());
     }
 
+    // A copy refused as the second of its folder takes no file from other
+    // starts while its box is up: it ends, and the file would go with it.
+    void refusedSecondCopyTakesNoHandOver()
+    {
+        ProgramCopy copy;
+        QProcess first;
+        copy.start(first);
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(copy.holdsLock(first), 10000);
+
+        // A desktop of its own: the first copy listens on the test's.
+        EnvironmentSetting display("DISPLAY", ":startup-refused-" + QByteArray::number(::getpid()));
+        app::ProgramState state{copy.folder, {}, 0};
+        bool boxShown = false;
+        bool listened = false;
+        testing::ModalWatcher watcher([&](QWidget *modal) {
+            boxShown = true;
+            const int probe = testing::connectToHandOverChannel(app::handOverName());
+            listened = probe >= 0;
+            if (listened)
+                ::close(probe);
+            modal->close();
+        });
+        QVERIFY(!app::Menu::start(state));
+        QVERIFY(boxShown);
+        QVERIFY(!listened);
+        first.kill();
+        QVERIFY(first.waitForFinished());
+    }
+
     // A killed copy leaves its lock file behind; the next start takes it.
     void killedCopyDoesNotBlockTheNextStart()
     {
@@ -632,7 +664,8 @@ private Q_SLOTS:
         QFETCH(QStringList, windows);
         QTemporaryDir dir;
         testing::makeAssessmentFile(testing::databasePath(dir.path()));
-        app::ProgramState state{QFile::encodeName(dir.path()), {}, 1}; // as left by an earlier visit
+        app::ProgramState state{
+            QFile::encodeName(dir.path()), {}, 1}; // as left by an earlier visit
         app::Menu menu(state);
         QVERIFY(menu.Form_Load());
         menu.show();

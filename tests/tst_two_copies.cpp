@@ -1,7 +1,8 @@
 // Two running copies and the files they work on: one writer per file,
 // whatever either copy's environment; a start with a file hands it to the
-// copy already running on the same display; a refused start file leaves the
-// program going without a database.
+// copy already running on the same display, from that copy's first moment,
+// by the name's bytes, and whatever else a client sends leaves that copy
+// going; a refused start file leaves the program going without a database.
 #include "app/HandOver.h"
 #include "app/Menu.h"
 #include "app/Program.h"
@@ -10,30 +11,39 @@
 #include "store/FileLock.h"
 #include "support/DatabasePath.h"
 #include "support/EnvironmentSetting.h"
+#include "support/HandOverClient.h"
 #include "support/ModalDriver.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QtEndian>
 
+#include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 using testing::EnvironmentSetting;
+using testing::handOverMessage;
+using Outcome = testing::HandOverOutcome;
 
 // A display name of this test's own: copies that other tests run at the same
 // time are on other displays, so no file is handed to them.
@@ -50,8 +60,7 @@ struct ProgramFolder {
     {
         const QString program = dir.filePath(QStringLiteral("quvera"));
         if (!QFile::copy(QStringLiteral(QUVERA_EXECUTABLE), program) ||
-            !QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner |
-                                                QFile::ExeOwner))
+            !QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
             qFatal("cannot copy the program");
         testing::makeAssessmentFile(dataFile());
     }
@@ -62,15 +71,23 @@ struct ProgramFolder {
     void start(QProcess &process, const QStringList &arguments, const QByteArray &display,
                const QString &folder = {}) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), privateFolder());
-        env.insert(QStringLiteral("TMPDIR"), privateFolder());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), privateFolder());
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(folder.isEmpty() ? dir.path() : folder);
-        process.start(dir.filePath(QStringLiteral("quvera")), arguments);
+        prepare(process, display, folder);
+        process.start(program(), arguments);
+    }
+
+    // The same with one argument of bytes that need not be UTF-8, which
+    // QProcess would pass re-encoded: the shell's printf writes them, and the
+    // shell becomes the program.
+    void startNaming(QProcess &process, const QByteArray &argument, const QByteArray &display,
+                     const QString &folder) const
+    {
+        QString escaped;
+        for (const char byte : argument)
+            escaped += QStringLiteral("\\%1").arg(uint(uchar(byte)), 3, 8, QLatin1Char('0'));
+        prepare(process, display, folder);
+        process.start(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("exec \"$0\" \"$(printf '%1')\"").arg(escaped), program()});
     }
 
     QString privateFolder() const
@@ -80,29 +97,74 @@ struct ProgramFolder {
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return folder;
     }
+
+private:
+    QString program() const { return dir.filePath(QStringLiteral("quvera")); }
+
+    void prepare(QProcess &process, const QByteArray &display, const QString &folder) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), privateFolder());
+        env.insert(QStringLiteral("TMPDIR"), privateFolder());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), privateFolder());
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(folder.isEmpty() ? dir.path() : folder);
+    }
 };
 
-// Whether a copy listens for hand-overs on the channel `name`; a copy does
-// once its file is open.
+// Whether a copy listens for hand-overs on the channel `name`.
 bool listens(const QString &name)
 {
-    QLocalSocket probe;
-    probe.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    probe.connectToServer(name);
-    return probe.waitForConnected(100);
+    const int probe = testing::connectToHandOverChannel(name);
+    if (probe < 0)
+        return false;
+    ::close(probe);
+    return true;
 }
 
-// Whether the process has a descriptor of the file at `path`.
-bool hasOpen(const QProcess &process, const QString &path)
+QByteArray realPath(const QByteArray &path)
 {
-    const QString real = QFileInfo(path).canonicalFilePath();
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(process.processId()));
-    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System)) {
-        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == real)
+    char *real = ::realpath(path.constData(), nullptr);
+    const QByteArray resolved = real != nullptr ? QByteArray(real) : path;
+    std::free(real);
+    return resolved;
+}
+
+// Whether the process has a descriptor of the file named `path` by the
+// system's bytes.
+bool hasOpen(const QProcess &process, const QByteArray &path)
+{
+    const QByteArray real = realPath(path);
+    const QByteArray fds = "/proc/" + QByteArray::number(process.processId()) + "/fd";
+    for (const QString &fd :
+         QDir(QFile::decodeName(fds)).entryList(QDir::AllEntries | QDir::System)) {
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink((fds + '/' + fd.toLatin1()).constData(), target.data(),
+                                          size_t(target.size()));
+        if (length > 0 && target.left(length) == real)
             return true;
     }
     return false;
 }
+
+bool hasOpen(const QProcess &process, const QString &path)
+{
+    return hasOpen(process, QFile::encodeName(path));
+}
+
+// What a test client sends the running copy.
+enum class Sent {
+    WholePath,
+    Nothing,
+    HalfAPath,
+    LengthBeyondAnyPath,
+    EmptyPath,
+    RelativePath,
+    PathWithNul,
+    TwoPaths,
+};
 
 // The message boxes shown while it lives, each answered with OK.
 class BoxLog {
@@ -155,8 +217,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, named);
         ProgramFolder folder;
-        const QString file = named ? folder.dir.filePath(QStringLiteral("Cliente A.quvera"))
-                                   : folder.dataFile();
+        const QString file =
+            named ? folder.dir.filePath(QStringLiteral("Cliente A.quvera")) : folder.dataFile();
         if (named)
             testing::makeAssessmentFile(file);
         QProcess first;
@@ -235,6 +297,281 @@ private Q_SLOTS:
         QVERIFY(first.waitForFinished());
     }
 
+    // The running copy answers from its first moment: a file handed over
+    // while its own file is still opening waits for it, and is opened after.
+    void fileHandedOverWhileTheOwnFileOpensWaitsForIt()
+    {
+        ProgramFolder folder;
+        QTemporaryDir clients;
+        const QByteArray own =
+            QFile::encodeName(clients.filePath(QStringLiteral("Cliente A.quvera")));
+        const QString handed = clients.filePath(QStringLiteral("Cliente B.quvera"));
+        testing::makeAssessmentFile(handed);
+        // The own file's name is first a named pipe, which the copy's opening
+        // waits on until the test opens the pipe by its second name; by then a
+        // real file has taken the first name, and that is what the copy opens.
+        const QByteArray gate = QFile::encodeName(clients.filePath(QStringLiteral("gate")));
+        QCOMPARE(::mkfifo(own.constData(), 0600), 0);
+        QCOMPARE(::link(own.constData(), gate.constData()), 0);
+        const QByteArray display = displayOfThisTest("while-opening");
+
+        QProcess first;
+        folder.start(first, {QFile::decodeName(own)}, display, clients.path());
+        QVERIFY(first.waitForStarted());
+        EnvironmentSetting sameDisplay("DISPLAY", display);
+        QTRY_VERIFY_WITH_TIMEOUT(listens(app::handOverName()), 10000);
+
+        QProcess second;
+        folder.start(second, {handed}, display, clients.path());
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        // Time for a copy that opened it at once to show it.
+        QTest::qWait(300);
+        QVERIFY(!hasOpen(first, handed));
+
+        const QString made = clients.filePath(QStringLiteral("made.quvera"));
+        testing::makeAssessmentFile(made);
+        QCOMPARE(::rename(QFile::encodeName(made).constData(), own.constData()), 0);
+        int writer = -1;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (writer = ::open(gate.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0, 10000);
+        ::close(writer);
+
+        QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, handed), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!hasOpen(first, own), 5000);
+        QCOMPARE(first.state(), QProcess::Running);
+        first.kill();
+        QVERIFY(first.waitForFinished());
+    }
+
+    // Two files opened at once from the file manager: whichever start took
+    // the channel first stays, the other hands its file over and ends, and
+    // that file is the one left open. A few rounds, as the race goes either way.
+    void twoStartsWithFilesAtOnceEndInOneWindow()
+    {
+        ProgramFolder folder;
+        QTemporaryDir clients;
+        const QStringList files = {clients.filePath(QStringLiteral("Cliente A.quvera")),
+                                   clients.filePath(QStringLiteral("Cliente B.quvera"))};
+        for (const QString &file : files)
+            testing::makeAssessmentFile(file);
+        for (int round = 0; round < 3; ++round) {
+            const QByteArray display =
+                displayOfThisTest(("at-once-" + QByteArray::number(round)).constData());
+            QProcess starts[2];
+            folder.start(starts[0], {files[0]}, display, clients.path());
+            folder.start(starts[1], {files[1]}, display, clients.path());
+            QTRY_VERIFY_WITH_TIMEOUT(starts[0].state() == QProcess::NotRunning ||
+                                         starts[1].state() == QProcess::NotRunning,
+                                     15000);
+            const int ended = starts[0].state() == QProcess::NotRunning ? 0 : 1;
+            QCOMPARE(starts[ended].exitStatus(), QProcess::NormalExit);
+            QCOMPARE(starts[ended].exitCode(), 0);
+            QProcess &running = starts[1 - ended];
+            QTRY_VERIFY_WITH_TIMEOUT(hasOpen(running, files[ended]), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!hasOpen(running, files[1 - ended]), 5000);
+            QCOMPARE(running.state(), QProcess::Running);
+            running.kill();
+            QVERIFY(running.waitForFinished());
+        }
+    }
+
+    // A copy whose own file is open in another window ends, unless a file was
+    // handed to it meanwhile: it goes on with that file. This process is that
+    // copy, started as the program starts; the other window and the start
+    // that hands the file over are the real program.
+    void copyWhoseFileIsInUseGoesOnWithTheFileHandedToIt()
+    {
+        ProgramFolder folder;
+        QTemporaryDir clients;
+        const QString own = clients.filePath(QStringLiteral("Cliente A.quvera"));
+        const QString handed = clients.filePath(QStringLiteral("Cliente B.quvera"));
+        testing::makeAssessmentFile(own);
+        testing::makeAssessmentFile(handed);
+        QProcess other;
+        folder.start(other, {own}, displayOfThisTest("in-use-elsewhere"), clients.path());
+        QVERIFY(other.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(hasOpen(other, own), 10000);
+
+        const QByteArray display = displayOfThisTest("in-use-here");
+        EnvironmentSetting sameDisplay("DISPLAY", display);
+        app::ProgramState state(QFile::encodeName(folder.dir.path()));
+        state.startFile = QFile::encodeName(own);
+        QProcess later;
+        QString boxTitle;
+        testing::ModalWatcher watcher([&](QWidget *modal) {
+            boxTitle = modal->windowTitle();
+            folder.start(later, {handed}, display, clients.path());
+            (void)QTest::qWaitFor([&] { return later.state() == QProcess::NotRunning; }, 15000);
+            testing::clickOk(qobject_cast<QMessageBox *>(modal));
+        });
+        const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+        QCOMPARE(boxTitle, QStringLiteral("Arquivo em uso"));
+        QCOMPARE(later.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later.exitCode(), 0);
+        QVERIFY(menu);
+        QVERIFY(state.BancoDados);
+        QCOMPARE(state.openFile, QFile::encodeName(handed));
+        QVERIFY(hasOpen(other, own));
+        other.kill();
+        QVERIFY(other.waitForFinished());
+    }
+
+    // A file whose name is not UTF-8 (Latin-1, as an older system or a copied
+    // disk holds it) reaches the running copy as the system names it.
+    void fileNamedInAnotherEncodingIsHandedOver()
+    {
+        ProgramFolder folder;
+        QTemporaryDir clients;
+        const QString own = clients.filePath(QStringLiteral("Cliente A.quvera"));
+        testing::makeAssessmentFile(own);
+        const QByteArray name("Cliente Fran\xe7"
+                              "a.quvera");
+        const QByteArray handed = QFile::encodeName(clients.path()) + '/' + name;
+        const QString made = clients.filePath(QStringLiteral("made.quvera"));
+        testing::makeAssessmentFile(made);
+        QCOMPARE(::rename(QFile::encodeName(made).constData(), handed.constData()), 0);
+        // QTemporaryDir cannot name what is not UTF-8.
+        const auto remove = qScopeGuard([&] { ::unlink(handed.constData()); });
+        const QByteArray display = displayOfThisTest("latin-1");
+
+        QProcess first;
+        folder.start(first, {own}, display, clients.path());
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, own), 10000);
+
+        QProcess second;
+        folder.startNaming(second, name, display, clients.path());
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, handed), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!hasOpen(first, own), 5000);
+        first.kill();
+        QVERIFY(first.waitForFinished());
+    }
+
+    // Whatever a client sends, the running copy answers or drops it within a
+    // few seconds and goes on taking hand-overs; a path is taken only when it
+    // came whole, alone and absolute, even from a client that closed its
+    // sending side once done.
+    void whatAClientSendsIsTakenOrRefused_data()
+    {
+        QTest::addColumn<Sent>("sent");
+        QTest::addColumn<bool>("closeSendingSide");
+        QTest::addColumn<Outcome>("expected");
+        QTest::newRow("a path, then the sending side closed")
+            << Sent::WholePath << true << Outcome::Taken;
+        QTest::newRow("nothing") << Sent::Nothing << false << Outcome::Dropped;
+        QTest::newRow("half a path, then silence") << Sent::HalfAPath << false << Outcome::Dropped;
+        QTest::newRow("half a path, then the sending side closed")
+            << Sent::HalfAPath << true << Outcome::Dropped;
+        QTest::newRow("a length beyond any path")
+            << Sent::LengthBeyondAnyPath << false << Outcome::Refused;
+        QTest::newRow("a length of zero") << Sent::EmptyPath << true << Outcome::Refused;
+        QTest::newRow("a relative path") << Sent::RelativePath << false << Outcome::Refused;
+        QTest::newRow("a path cut by a NUL") << Sent::PathWithNul << false << Outcome::Refused;
+        QTest::newRow("two paths") << Sent::TwoPaths << false << Outcome::Refused;
+    }
+
+    void whatAClientSendsIsTakenOrRefused()
+    {
+        QFETCH(Sent, sent);
+        QFETCH(bool, closeSendingSide);
+        QFETCH(Outcome, expected);
+        ProgramFolder folder;
+        // In the running copy's own folder, where a relative path would land.
+        const QByteArray file = QFile::encodeName(folder.dir.filePath(QStringLiteral("X.quvera")));
+        const QString later = folder.dir.filePath(QStringLiteral("Y.quvera"));
+        testing::makeAssessmentFile(QFile::decodeName(file));
+        testing::makeAssessmentFile(later);
+        const QByteArray display = displayOfThisTest("what-a-client-sends");
+        QProcess first;
+        folder.start(first, {}, display);
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, folder.dataFile()), 10000);
+        EnvironmentSetting sameDisplay("DISPLAY", display);
+        QTRY_VERIFY_WITH_TIMEOUT(listens(app::handOverName()), 10000);
+
+        const QByteArray whole = handOverMessage(file);
+        const QByteArray bytes = [&] {
+            switch (sent) {
+            case Sent::WholePath:
+                return whole;
+            case Sent::Nothing:
+                return QByteArray();
+            case Sent::HalfAPath:
+                return whole.left(whole.size() / 2);
+            case Sent::LengthBeyondAnyPath:
+                return handOverMessage(QByteArray(PATH_MAX + 1, '/'));
+            case Sent::EmptyPath:
+                return handOverMessage({});
+            case Sent::RelativePath:
+                return handOverMessage(QFileInfo(QFile::decodeName(file)).fileName().toUtf8());
+            case Sent::PathWithNul:
+                return handOverMessage(file + QByteArray("\0.old", 5));
+            case Sent::TwoPaths:
+                return whole + whole;
+            }
+            return QByteArray();
+        }();
+        QCOMPARE(testing::sendToHandOverChannel(app::handOverName(), bytes, closeSendingSide),
+                 expected);
+
+        if (expected == Outcome::Taken) {
+            QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, file), 10000);
+        } else {
+            QCOMPARE(testing::sendToHandOverChannel(
+                         app::handOverName(), handOverMessage(QFile::encodeName(later)), false),
+                     Outcome::Taken);
+            QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, later), 10000);
+            QVERIFY(!hasOpen(first, file));
+        }
+        QCOMPARE(first.state(), QProcess::Running);
+        first.kill();
+        QVERIFY(first.waitForFinished());
+    }
+
+    // A start that gave up waiting for the answer opens its file itself: the
+    // running copy, held up until then, does not open it too.
+    void pathOfAStartThatGaveUpIsNotTaken()
+    {
+        ProgramFolder folder;
+        const QString file = folder.dir.filePath(QStringLiteral("X.quvera"));
+        const QString later = folder.dir.filePath(QStringLiteral("Y.quvera"));
+        testing::makeAssessmentFile(file);
+        testing::makeAssessmentFile(later);
+        const QByteArray display = displayOfThisTest("gave-up");
+        QProcess first;
+        folder.start(first, {}, display);
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, folder.dataFile()), 10000);
+        EnvironmentSetting sameDisplay("DISPLAY", display);
+        QTRY_VERIFY_WITH_TIMEOUT(listens(app::handOverName()), 10000);
+
+        const auto pid = static_cast<pid_t>(first.processId());
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
+        const auto resume = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
+        const int socket = testing::connectToHandOverChannel(app::handOverName());
+        QVERIFY(socket >= 0);
+        const QByteArray message = handOverMessage(QFile::encodeName(file));
+        const ssize_t sent = ::send(socket, message.constData(), size_t(message.size()), 0);
+        ::close(socket);
+        QCOMPARE(sent, ssize_t(message.size()));
+        QCOMPARE(::kill(pid, SIGCONT), 0);
+
+        // Time for a copy that took it to open it.
+        QTest::qWait(1000);
+        QVERIFY(!hasOpen(first, file));
+        QCOMPARE(testing::sendToHandOverChannel(app::handOverName(),
+                                                handOverMessage(QFile::encodeName(later)), false),
+                 Outcome::Taken);
+        QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, later), 10000);
+        first.kill();
+        QVERIFY(first.waitForFinished());
+    }
+
     // The running copy takes no path from another user, who may connect to
     // its channel by name.
     void handOverTakesNoPathFromAnotherUser()
@@ -259,10 +596,7 @@ private Q_SLOTS:
             socket.connectToServer(name);
             if (!socket.waitForConnected(2000))
                 return 2;
-            const QByteArray path = other.toUtf8();
-            QByteArray message(4, '\0');
-            qToBigEndian(static_cast<qint32>(path.size()), message.data());
-            socket.write(message + path);
+            socket.write(handOverMessage(QFile::encodeName(other)));
             socket.waitForBytesWritten(2000);
             socket.waitForReadyRead(2000);
             return socket.bytesAvailable() > 0 ? 1 : 0;
@@ -304,7 +638,7 @@ private Q_SLOTS:
         char byte = 0;
         QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
         ::close(ready[0]);
-        QVERIFY(!app::handOverToRunningCopy(QStringLiteral("/tmp/Cliente secreto.quvera")));
+        QVERIFY(!app::handOverToRunningCopy(QByteArrayLiteral("/tmp/Cliente secreto.quvera")));
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
         QVERIFY(WIFEXITED(status));
