@@ -22,6 +22,9 @@
 #include <QMenu>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace app {
 
 namespace {
@@ -57,15 +60,16 @@ store::ExistingFile existingAt(const QString &target)
 
 // Whether the folder a listed file is in can be reached now: a stick's
 // folder is gone while the stick is out.
-bool isFolderThere(const QString &path)
+bool isFolderThere(const QByteArray &path)
 {
-    return QFileInfo(QFileInfo(path).absolutePath()).isDir();
+    struct stat folder {};
+    return ::stat(store::folderOf(path).constData(), &folder) == 0 && S_ISDIR(folder.st_mode);
 }
 
-bool isGoneFromItsFolder(const QString &path)
+bool isGoneFromItsFolder(const QByteArray &path)
 {
-    const QFileInfo file(path);
-    return !file.exists() && !file.isSymLink() && isFolderThere(path);
+    struct stat file {};
+    return ::lstat(path.constData(), &file) != 0 && errno == ENOENT && isFolderThere(path);
 }
 
 } // namespace
@@ -132,19 +136,20 @@ void FileMenu::fillRecentMenu()
         return;
     }
     for (const RecentFile &entry : entries) {
-        const bool available = isFolderThere(entry.path);
+        const bool available = isFolderThere(entry.native);
         QAction *action = mnuRecentes_->addAction(
             available ? RecentFiles::menuText(entry)
                       : RecentFiles::menuText(entry) + QStringLiteral(" (indisponível)"));
         action->setObjectName(QStringLiteral("mnuRecente"));
         action->setData(entry.path);
+        action->setProperty("nativePath", entry.native);
         // Listed again as available once its folder is back (the stick
         // plugged in): the menu is filled each time it opens.
         action->setEnabled(available);
         action->setToolTip(
             available ? entry.path
                       : QStringLiteral("%1\nA pasta não está disponível agora.").arg(entry.path));
-        connect(action, &QAction::triggered, this, [this, path = entry.path] {
+        connect(action, &QAction::triggered, this, [this, path = entry.native] {
             // Opened once the menu has closed: the list may change meanwhile.
             QMetaObject::invokeMethod(
                 this, [this, path] { openRecent(path); }, Qt::QueuedConnection);
@@ -244,7 +249,7 @@ void FileMenu::mnuCopia_Click()
     openAssessment(target);
 }
 
-void FileMenu::openRecent(const QString &path)
+void FileMenu::openRecent(const QByteArray &path)
 {
     const store::Status opened = openShowingFailure(path);
     // A stick not plugged in, a shared folder not reached, a file another
@@ -255,12 +260,16 @@ void FileMenu::openRecent(const QString &path)
 
 bool FileMenu::openAssessment(const QString &path)
 {
-    return openShowingFailure(path).ok();
+    return openShowingFailure(nativePath(path)).ok();
 }
 
-store::Status FileMenu::openShowingFailure(const QString &path)
+bool FileMenu::openAssessment(const QByteArray &nativePath)
 {
-    const QByteArray native = nativePath(path);
+    return openShowingFailure(nativePath).ok();
+}
+
+store::Status FileMenu::openShowingFailure(const QByteArray &native)
+{
     // The open file is open already; a second handle would find it locked.
     if (state_.BancoDados && store::sameFile(native, state_.openFileBytes())) {
         noteOpenFile();
@@ -293,7 +302,7 @@ void FileMenu::noteOpenFile()
 {
     updateTitle();
     if (state_.BancoDados)
-        RecentFiles(*settings_).add(openFilePath(), companyOfOpenFile());
+        RecentFiles(*settings_).add(state_.openFileBytes(), companyOfOpenFile());
 }
 
 void FileMenu::updateTitle()

@@ -36,12 +36,14 @@ public:
     void mnuNova_Click();
     void mnuAbrir_Click();
     void mnuCopia_Click();
-    void openRecent(const QString &path);
+    void openRecent(const QByteArray &nativePath);
 
     // Opens the file at `path` as the open assessment (the checks of the
     // start-up's opening), or shows why not: an "Erro" box, or, for a file
     // another copy has open, a box that says so. True when it is open.
     bool openAssessment(const QString &path);
+    // The same, for a name in the system's bytes, which need not be UTF-8.
+    bool openAssessment(const QByteArray &nativePath);
 
     // The window's title for the open file, and the open file at the top of
     // the recent list with its company's name. Called after the start-up's
@@ -63,7 +65,7 @@ private:
     QString openFilePath() const;
     QString companyOfOpenFile() const;
     // openAssessment(), telling what failed.
-    store::Status openShowingFailure(const QString &path);
+    store::Status openShowingFailure(const QByteArray &native);
     QString chooseFile(const QString &name, const QString &title, const QString &proposedPath,
                        bool saving);
     // A new file or a copy that could not be written: another copy holds the

@@ -338,33 +338,9 @@ void Menu::openHandedOverFiles()
         QTimer::singleShot(250, this, &Menu::openHandedOverFiles);
         return;
     }
+    // By the name's bytes as the start gave them.
     while (!pendingFiles_.isEmpty())
-        openHandedOverFile(pendingFiles_.takeFirst());
-}
-
-// As "Abrir avaliação" opens a file (FileMenu::openAssessment), but by the
-// name's bytes as the start gave them.
-void Menu::openHandedOverFile(const QByteArray &path)
-{
-    // The open file is open already; a second handle would find it locked.
-    if (state_.BancoDados && store::sameFile(path, state_.openFileBytes())) {
-        fileMenu_->noteOpenFile();
-        return;
-    }
-    auto opened = store::Database::OpenAssessment(path, store::databasePassword());
-    if (!opened) {
-        if (opened.error().code == store::kFileInUse)
-            FileMenu::showFileInUse(this, opened.error());
-        else
-            ui::showError(this, QStringLiteral("Erro"), openingErrorText(opened.error()));
-        return;
-    }
-    // The old file is closed, and its lock let go of, before the new one is
-    // used.
-    state_.BancoDados.reset();
-    state_.openFile = path;
-    state_.BancoDados = std::move(opened).value();
-    fileMenu_->noteOpenFile();
+        fileMenu_->openAssessment(pendingFiles_.takeFirst());
 }
 
 QString Menu::openingErrorText(const store::Error &error)

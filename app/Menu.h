@@ -78,7 +78,6 @@ private:
     // and raises the window.
     void takeHandedOverFile(const QByteArray &path);
     void openHandedOverFiles();
-    void openHandedOverFile(const QByteArray &path);
     void buildWindow();
     void buildMenus();
     void mnuCadastro_Click();

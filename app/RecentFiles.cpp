@@ -1,6 +1,7 @@
 #include "app/RecentFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -18,9 +19,21 @@ QString normalPath(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+bool isUtf8Name(const QByteArray &native)
+{
+    return QFile::encodeName(QFile::decodeName(native)) == native;
+}
+
+QByteArray normalNative(const QByteArray &native)
+{
+    return isUtf8Name(native) ? QFile::encodeName(normalPath(QFile::decodeName(native))) : native;
+}
+
 } // namespace
 
-RecentFiles::RecentFiles(QSettings &settings) : settings_(settings) {}
+RecentFiles::RecentFiles(QSettings &settings) : settings_(settings)
+{
+}
 
 QList<RecentFile> RecentFiles::entries() const
 {
@@ -28,9 +41,13 @@ QList<RecentFile> RecentFiles::entries() const
     const int count = settings_.beginReadArray(kGroup);
     for (int i = 0; i < count && entries.size() < kLongest; ++i) {
         settings_.setArrayIndex(i);
-        const QString path = settings_.value(kPath).toString();
-        if (!path.isEmpty())
-            entries.append({path, settings_.value(kCompany).toString()});
+        const QVariant stored = settings_.value(kPath);
+        const QByteArray native = stored.typeId() == QMetaType::QByteArray
+                                      ? stored.toByteArray()
+                                      : QFile::encodeName(stored.toString());
+        if (!native.isEmpty())
+            entries.append(
+                {QFile::decodeName(native), settings_.value(kCompany).toString(), native});
     }
     settings_.endArray();
     return entries;
@@ -38,18 +55,28 @@ QList<RecentFile> RecentFiles::entries() const
 
 void RecentFiles::add(const QString &path, const QString &company)
 {
-    const QString normal = normalPath(path);
+    add(QFile::encodeName(normalPath(path)), company);
+}
+
+void RecentFiles::add(const QByteArray &nativePath, const QString &company)
+{
+    const QByteArray normal = normalNative(nativePath);
     QList<RecentFile> list = entries();
-    list.removeIf([&](const RecentFile &entry) { return entry.path == normal; });
-    list.prepend({normal, company});
+    list.removeIf([&](const RecentFile &entry) { return entry.native == normal; });
+    list.prepend({QFile::decodeName(normal), company, normal});
     store(list.mid(0, kLongest));
 }
 
 void RecentFiles::remove(const QString &path)
 {
-    const QString normal = normalPath(path);
+    remove(QFile::encodeName(normalPath(path)));
+}
+
+void RecentFiles::remove(const QByteArray &nativePath)
+{
+    const QByteArray normal = normalNative(nativePath);
     QList<RecentFile> list = entries();
-    list.removeIf([&](const RecentFile &entry) { return entry.path == normal; });
+    list.removeIf([&](const RecentFile &entry) { return entry.native == normal; });
     store(list);
 }
 
@@ -67,7 +94,11 @@ void RecentFiles::store(const QList<RecentFile> &entries)
     settings_.beginWriteArray(kGroup, static_cast<int>(entries.size()));
     for (int i = 0; i < entries.size(); ++i) {
         settings_.setArrayIndex(i);
-        settings_.setValue(kPath, entries.at(i).path);
+        const QByteArray &native = entries.at(i).native;
+        if (isUtf8Name(native))
+            settings_.setValue(kPath, QFile::decodeName(native));
+        else
+            settings_.setValue(kPath, native);
         settings_.setValue(kCompany, entries.at(i).company);
     }
     settings_.endArray();

@@ -389,6 +389,32 @@ private Q_SLOTS:
         QCOMPARE(recentPaths().contains(path), kept);
     }
 
+    // A file whose name is not UTF-8 (a Latin-1 "ç"), handed over or opened,
+    // is listed by its bytes and opens again from the list.
+    void nameInAnotherEncodingOpensAgainFromTheList()
+    {
+        Session s;
+        QTemporaryDir clients;
+        const QByteArray latin1 = QFile::encodeName(clients.path()) + "/Cliente Fran\xe7" "a.quvera";
+        testing::makeAssessmentFile(QStringLiteral("%1/made.quvera").arg(clients.path()));
+        QCOMPARE(
+            ::rename(QFile::encodeName(clients.filePath(QStringLiteral("made.quvera"))).constData(),
+                     latin1.constData()),
+            0);
+        QVERIFY(s.menu->fileMenu()->openAssessment(latin1));
+        QVERIFY(s.menu->fileMenu()->openAssessment(s.programFile()));
+        auto *recentes = s.menu->findChild<QMenu *>(QStringLiteral("mnuRecentes"));
+        Q_EMIT recentes->aboutToShow();
+        QAction *entry = recentes->actions().value(1);
+        QVERIFY(entry);
+        QVERIFY(entry->isEnabled());
+        ModalAnswers seen;
+        entry->trigger();
+        QTRY_COMPARE(s.state.openFileBytes(), latin1);
+        QVERIFY(seen.seen.isEmpty());
+        QCOMPARE(app::RecentFiles(*Session::settings()).entries().first().native, latin1);
+    }
+
     // The program folder's file is named by the title alone.
     void titleNamesAnyFileButTheProgramFoldersOwn()
     {

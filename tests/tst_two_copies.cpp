@@ -13,6 +13,7 @@
 #include "support/EnvironmentSetting.h"
 #include "support/HandOverClient.h"
 #include "support/ModalDriver.h"
+#include "support/MountedMedia.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
@@ -301,22 +302,22 @@ private Q_SLOTS:
     // while its own file is still opening waits for it, and is opened after.
     void fileHandedOverWhileTheOwnFileOpensWaitsForIt()
     {
+        // The own file is on a USB stick whose driver the test holds still,
+        // as a slow stick holds the opening; the handed file is not.
+        testing::MountedMedia stick(testing::MountedMedia::Kind::ExFat, 16);
+        if (!stick.whyNot().isEmpty())
+            QSKIP(qPrintable(stick.whyNot()));
         ProgramFolder folder;
         QTemporaryDir clients;
-        const QByteArray own =
-            QFile::encodeName(clients.filePath(QStringLiteral("Cliente A.quvera")));
+        const QString own = stick.path() + QStringLiteral("/Cliente A.quvera");
         const QString handed = clients.filePath(QStringLiteral("Cliente B.quvera"));
+        testing::makeAssessmentFile(own);
         testing::makeAssessmentFile(handed);
-        // The own file's name is first a named pipe, which the copy's opening
-        // waits on until the test opens the pipe by its second name; by then a
-        // real file has taken the first name, and that is what the copy opens.
-        const QByteArray gate = QFile::encodeName(clients.filePath(QStringLiteral("gate")));
-        QCOMPARE(::mkfifo(own.constData(), 0600), 0);
-        QCOMPARE(::link(own.constData(), gate.constData()), 0);
         const QByteArray display = displayOfThisTest("while-opening");
 
+        stick.holdStill();
         QProcess first;
-        folder.start(first, {QFile::decodeName(own)}, display, clients.path());
+        folder.start(first, {own}, display, clients.path());
         QVERIFY(first.waitForStarted());
         EnvironmentSetting sameDisplay("DISPLAY", display);
         QTRY_VERIFY_WITH_TIMEOUT(listens(app::handOverName()), 10000);
@@ -330,14 +331,7 @@ private Q_SLOTS:
         QTest::qWait(300);
         QVERIFY(!hasOpen(first, handed));
 
-        const QString made = clients.filePath(QStringLiteral("made.quvera"));
-        testing::makeAssessmentFile(made);
-        QCOMPARE(::rename(QFile::encodeName(made).constData(), own.constData()), 0);
-        int writer = -1;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (writer = ::open(gate.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0, 10000);
-        ::close(writer);
-
+        stick.letGo();
         QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, handed), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!hasOpen(first, own), 5000);
         QCOMPARE(first.state(), QProcess::Running);

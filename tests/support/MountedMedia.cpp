@@ -18,6 +18,8 @@ namespace {
 QList<pid_t> driversOf(const QString &mountPoint)
 {
     QList<pid_t> found;
+    if (mountPoint.isEmpty())
+        return found;
     const QDir proc(QStringLiteral("/proc"));
     for (const QString &entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool number = false;
@@ -103,6 +105,7 @@ MountedMedia::MountedMedia(Kind kind, int megabytes)
 
 MountedMedia::~MountedMedia()
 {
+    letGo();
     if (!mountPoint_.isEmpty()) {
         if (!run(QStringLiteral("fusermount"), {QStringLiteral("-u"), mountPoint_}))
             run(QStringLiteral("umount"), {QStringLiteral("-l"), mountPoint_});
@@ -117,6 +120,18 @@ qint64 MountedMedia::freeBytes() const
     if (::statvfs(QFile::encodeName(mountPoint_).constData(), &info) != 0)
         return -1;
     return qint64(info.f_bavail) * qint64(info.f_frsize);
+}
+
+void MountedMedia::holdStill()
+{
+    for (pid_t driver : driversOf(mountPoint_))
+        ::kill(driver, SIGSTOP);
+}
+
+void MountedMedia::letGo()
+{
+    for (pid_t driver : driversOf(mountPoint_))
+        ::kill(driver, SIGCONT);
 }
 
 void MountedMedia::pullOut()

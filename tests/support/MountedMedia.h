@@ -25,6 +25,10 @@ public:
     // Free bytes, as the file system tells them.
     qint64 freeBytes() const;
 
+    // As a slow stick: every use of the mount point waits until letGo().
+    void holdStill();
+    void letGo();
+
     // As if the stick were pulled out: the driver ends, and every later use
     // of the mount point fails.
     void pullOut();
