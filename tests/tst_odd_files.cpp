@@ -1,6 +1,7 @@
 // Names that lead to no ordinary file (a FIFO, a device, a socket), met at
 // every way in: refused at once with the "Erro" box, never opened to wait on.
 #include "app/FileMenu.h"
+#include "app/HandOver.h"
 #include "app/Menu.h"
 #include "app/Program.h"
 #include "app/RecentFiles.h"
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -26,7 +29,7 @@
 namespace {
 
 enum class Kind { Fifo, Device, Socket };
-enum class Entry { ProgramFolderFile, StartFile, Abrir, RecentList };
+enum class Entry { ProgramFolderFile, StartFile, Abrir, RecentList, HandedOver };
 
 // Puts a name of `kind` at `path`; the socket's descriptor is kept open by
 // the returned guard's owner.
@@ -95,7 +98,8 @@ private Q_SLOTS:
             {"program folder's file", Entry::ProgramFolderFile},
             {"start file", Entry::StartFile},
             {"Abrir avaliação", Entry::Abrir},
-            {"recent list", Entry::RecentList}};
+            {"recent list", Entry::RecentList},
+            {"handed over", Entry::HandedOver}};
         for (const auto &[kindName, kind] : kinds) {
             for (const auto &[entryName, entry] : entries)
                 QTest::addRow("%s, %s", kindName, entryName) << kind << entry;
@@ -132,6 +136,27 @@ private Q_SLOTS:
             QVERIFY(menu);
             checkErrorBox(answers);
             QVERIFY(!state.BancoDados);
+            return;
+        }
+
+        if (entry == Entry::HandedOver) {
+            // Handed to the running copy, here this process's main window, by
+            // a start on another thread.
+            QTemporaryDir program;
+            testing::makeAssessmentFile(testing::databasePath(program.path()));
+            app::ProgramState state(QFile::encodeName(program.path()));
+            const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+            QVERIFY(menu && state.BancoDados);
+            const store::Database *open = state.BancoDados.get();
+            testing::ModalAnswers answers;
+            bool taken = false;
+            std::thread start(
+                [&taken, &odd] { taken = app::handOverToRunningCopy(QFile::encodeName(odd)); });
+            QTRY_VERIFY(!answers.seen.isEmpty() && !answers.seen.last().text.isEmpty());
+            start.join();
+            QVERIFY(taken);
+            checkErrorBox(answers);
+            QCOMPARE(state.BancoDados.get(), open);
             return;
         }
 
