@@ -1,6 +1,7 @@
 #include "app/Menu.h"
 
 #include "app/CompanyForm.h"
+#include "app/DataPlace.h"
 #include "app/FileMenu.h"
 #include "app/HandOver.h"
 #include "app/SupportWindow.h"
@@ -86,9 +87,15 @@ QIcon programIcon()
 
 // The start file when one was named, else the program folder's own file;
 // held by this copy for as long as it stays open.
+// A packaged program's own file is first made from its template when missing.
 store::Result<std::shared_ptr<store::Database>> openDatabase(const QByteArray &path,
-                                                             const QByteArray &password)
+                                                             const QByteArray &password,
+                                                             const QByteArray &templateFile = {})
 {
+    if (!templateFile.isEmpty()) {
+        if (store::Status made = makeMissingFile(path, templateFile, password); !made)
+            return made.error();
+    }
     return store::Database::OpenAssessment(path, password);
 }
 
@@ -247,8 +254,9 @@ std::unique_ptr<Menu> Menu::start(ProgramState &state)
     QEventLoop opening;
     std::future<store::Result<std::shared_ptr<store::Database>>> opened =
         std::async(std::launch::async,
-                   [&opening, path = state.openFileBytes(), password = store::databasePassword()] {
-                       auto result = openDatabase(path, password);
+                   [&opening, path = state.openFileBytes(), password = store::databasePassword(),
+                    templateFile = state.openFile.isEmpty() ? state.templateFile : QByteArray()] {
+                       auto result = openDatabase(path, password, templateFile);
                        QMetaObject::invokeMethod(&opening, &QEventLoop::quit, Qt::QueuedConnection);
                        return result;
                    });

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/DataPlace.h"
 #include "app/Menu.h"
 #include "app/QtTranslations.h"
 #include "store/DatabaseLocation.h"
@@ -76,7 +77,9 @@ int runProgram(QApplication &application, const QByteArray &programFolder,
     ui::installKeyboardConventions();
     // Before the first password box: what is typed there is never spoken.
     ui::installSecretTextFilter();
-    ProgramState state{programFolder, {}, 0};
+    const DataPlace place = dataPlaceFor(programFolder);
+    ProgramState state{place.folder, {}, 0};
+    state.templateFile = place.templateFile;
     state.startFile = startFile;
     // Sets the program's icon too, while the database opens.
     const std::unique_ptr<Menu> menu = Menu::start(state);

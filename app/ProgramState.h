@@ -35,6 +35,9 @@ struct ProgramState {
     }
 
     QByteArray programFolder;
+    // For a packaged program, the delivered file that the program folder's
+    // own file is made from when missing (see DataPlace).
+    QByteArray templateFile;
     // The file named at start, to open instead of the program folder's own.
     QByteArray startFile;
     // The file BancoDados was opened on, once it was named (see openFileBytes).

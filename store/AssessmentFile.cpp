@@ -173,6 +173,25 @@ Status copyAssessmentFile(Database &source, const QString &target, const QByteAr
     return named(placeUnlessHeld(temporary, name, existing), name);
 }
 
+Status createFromTemplate(const QByteArray &templatePath, const QByteArray &target,
+                          const QByteArray &password)
+{
+    if (auto proven = Database::OpenReadOnly(templatePath, password); !proven)
+        return namingFile(proven.error(), templatePath);
+    QFile source(QFile::decodeName(templatePath));
+    if (!source.open(QIODevice::ReadOnly))
+        return namingFile(Error{SQLITE_CANTOPEN, source.errorString()}, templatePath);
+    const QByteArray bytes = source.readAll();
+    TemporaryFile temporary;
+    if (Status created = temporary.create(folderOf(target), ".quvera-new-", kPrivateFile); !created)
+        return named(created, target);
+    if (Status written = writeBytes(temporary.path(), bytes); !written)
+        return named(written, target);
+    if (Status proven = proveCopy(temporary.path(), password); !proven)
+        return named(proven, target);
+    return named(placeFile(temporary, target, Placing::NewName), target);
+}
+
 bool sameFile(const QByteArray &first, const QByteArray &second)
 {
     struct stat a {};

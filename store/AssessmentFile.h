@@ -37,6 +37,14 @@ Status createAssessmentFile(const QString &path, const QByteArray &password,
 Status copyAssessmentFile(Database &source, const QString &target, const QByteArray &password,
                           ExistingFile existing = ExistingFile::Keep);
 
+// Makes the assessment file at `target` (the system's bytes), which must not
+// exist, as a copy of the delivered file `templatePath`, which may be
+// read-only: the template is proven to open with `password`, its bytes (keyed)
+// are written under a temporary name, the copy is proven to open, and then it
+// takes the name, never replacing a file. Private to its owner.
+Status createFromTemplate(const QByteArray &templatePath, const QByteArray &target,
+                          const QByteArray &password);
+
 // Whether two names lead to one file (the same device and inode); false when
 // either is missing.
 bool sameFile(const QByteArray &first, const QByteArray &second);

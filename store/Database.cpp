@@ -113,15 +113,22 @@ Result<std::shared_ptr<Database>> Database::OpenAssessment(const QByteArray &pat
     return open(path, password, std::move(lock).value());
 }
 
+Result<std::shared_ptr<Database>> Database::OpenReadOnly(const QByteArray &path,
+                                                         const QByteArray &password)
+{
+    return open(path, password, nullptr, true);
+}
+
 Result<std::shared_ptr<Database>> Database::open(const QByteArray &path, const QByteArray &password,
-                                                 std::unique_ptr<FileLock> lock)
+                                                 std::unique_ptr<FileLock> lock, bool readOnly)
 {
     if (Status ordinary = requireOrdinaryFile(path); !ordinary)
         return ordinary.error();
     sqlite3 *raw = nullptr;
-    // READWRITE without CREATE: a missing file is an error, never a new file.
-    const int rc = sqlite3_open_v2(path.constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // Without CREATE: a missing file is an error, never a new file.
+    const int rc = sqlite3_open_v2(
+        path.constData(), &raw,
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK)
         return engineError(db.get(), rc);
@@ -142,9 +149,9 @@ Result<std::shared_ptr<Database>> Database::open(const QByteArray &path, const Q
         return intact.error();
     // The engine falls back to read-only for a write-protected file; refuse it
     // now rather than fail on the first answer the user saves.
-    if (sqlite3_db_readonly(db.get(), "main") == 1)
+    if (!readOnly && sqlite3_db_readonly(db.get(), "main") == 1)
         return Error{SQLITE_READONLY, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY))};
-    if (Status folder = requireWritableFolder(db.get()); !folder)
+    if (Status folder = readOnly ? Status() : requireWritableFolder(db.get()); !folder)
         return folder.error();
     if (Status tables = requireTables(db.get()); !tables)
         return tables.error();

@@ -41,6 +41,12 @@ public:
     static Result<std::shared_ptr<Database>> OpenAssessment(const QByteArray &path,
                                                             const QByteArray &password);
 
+    // Opens a file that is only read, where it may not be written (the
+    // template a packaged program makes the user's file from): the same checks
+    // of the key, the file and its tables, none about writing.
+    static Result<std::shared_ptr<Database>> OpenReadOnly(const QByteArray &path,
+                                                          const QByteArray &password);
+
     // A new cursor over the whole table ("Analise" or "Parametro"), standing
     // on its first row in key order.
     Result<std::unique_ptr<TableCursor>> OpenRecordset(QStringView table);
@@ -50,8 +56,10 @@ public:
 
 private:
     Database(sqlite3 *db, QString path, std::unique_ptr<FileLock> lock);
-    static Result<std::shared_ptr<Database>>
-    open(const QByteArray &path, const QByteArray &password, std::unique_ptr<FileLock> lock);
+    static Result<std::shared_ptr<Database>> open(const QByteArray &path,
+                                                  const QByteArray &password,
+                                                  std::unique_ptr<FileLock> lock,
+                                                  bool readOnly = false);
 
     sqlite3 *db_;
     QString path_;

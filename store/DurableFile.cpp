@@ -117,7 +117,9 @@ Result<QByteArray> followLinks(QByteArray path)
     return systemError(ELOOP);
 }
 
-Status writeAll(const QByteArray &path, const QByteArray &bytes)
+} // namespace
+
+Status writeBytes(const QByteArray &path, const QByteArray &bytes)
 {
     const int descriptor = ::open(path.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
     if (descriptor < 0)
@@ -139,8 +141,6 @@ Status writeAll(const QByteArray &path, const QByteArray &bytes)
         return systemError(errno);
     return {};
 }
-
-} // namespace
 
 TemporaryFile::~TemporaryFile()
 {
@@ -198,7 +198,7 @@ Status writeFileDurably(const QString &path, const QByteArray &bytes)
     TemporaryFile temporary;
     if (Status created = temporary.create(folderOf(*target), ".quvera-save-", 0666); !created)
         return created;
-    if (Status written = writeAll(temporary.path(), bytes); !written)
+    if (Status written = writeBytes(temporary.path(), bytes); !written)
         return written;
     // A file system without modes (FAT, exFAT) refuses or ignores this; the
     // document is written all the same.

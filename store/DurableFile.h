@@ -38,6 +38,10 @@ enum class Placing {
     Replace, // replaces one
 };
 
+// Writes `bytes` into the existing file at `path` (the system's bytes),
+// replacing what it held; not flushed.
+Status writeBytes(const QByteArray &path, const QByteArray &bytes);
+
 // Flushes the finished temporary file, gives it the target's name and
 // flushes the folder. A new name is taken by a rename that refuses to
 // replace; where the file system cannot do that (FAT and exFAT, measured on
