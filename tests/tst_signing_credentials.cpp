@@ -92,15 +92,6 @@ bool signsAndVerifies(EVP_PKEY *key, X509 *certificate)
     return ok;
 }
 
-bool holds(stack_st_X509 *chain, X509 *certificate)
-{
-    for (int i = 0; chain && i < sk_X509_num(chain); ++i) {
-        if (X509_cmp(sk_X509_value(chain, i), certificate) == 0)
-            return true;
-    }
-    return false;
-}
-
 bool allZero(const QByteArray &bytes)
 {
     return !bytes.isEmpty() && bytes.count('\0') == bytes.size();
@@ -450,11 +441,14 @@ private Q_SLOTS:
         QCOMPARE(identity.info().holder, QStringLiteral("MARIA DA SILVA"));
         QCOMPARE(identity.info().cpf, QStringLiteral("12345678901"));
         if (contents == Contents::Everything) {
+            // Issuer first, up to the root.
             QCOMPARE(sk_X509_num(identity.chain()), 2);
-            QVERIFY(
-                holds(identity.chain(), readCertificate(certificates_->rootCertificate()).get()));
-            QVERIFY(holds(identity.chain(),
-                          readCertificate(certificates_->intermediateCertificate()).get()));
+            QCOMPARE(X509_cmp(sk_X509_value(identity.chain(), 0),
+                              readCertificate(certificates_->intermediateCertificate()).get()),
+                     0);
+            QCOMPARE(X509_cmp(sk_X509_value(identity.chain(), 1),
+                              readCertificate(certificates_->rootCertificate()).get()),
+                     0);
         } else {
             QVERIFY(!identity.chain() || sk_X509_num(identity.chain()) == 0);
         }
@@ -616,10 +610,16 @@ private Q_SLOTS:
 
         const Certificate expected = readCertificate(signer_.certificate);
         QCOMPARE(X509_cmp((*identity)->certificate(), expected.get()), 0);
-        QCOMPARE(sk_X509_num((*identity)->chain()), 3);
-        QVERIFY(
-            holds((*identity)->chain(), readCertificate(certificates_->rootCertificate()).get()));
-        QVERIFY(holds((*identity)->chain(), readCertificate(encipherer_.certificate).get()));
+        // The signer's authorities, issuer first, up to the root; not the
+        // token's other (encipherment) certificate.
+        stack_st_X509 *chain = (*identity)->chain();
+        QCOMPARE(sk_X509_num(chain), 2);
+        QCOMPARE(X509_cmp(sk_X509_value(chain, 0),
+                          readCertificate(certificates_->intermediateCertificate()).get()),
+                 0);
+        QCOMPARE(X509_cmp(sk_X509_value(chain, 1),
+                          readCertificate(certificates_->rootCertificate()).get()),
+                 0);
         QVERIFY(signsAndVerifies((*identity)->privateKey(), (*identity)->certificate()));
         QVERIFY(signsAndVerifies((*identity)->privateKey(), (*identity)->certificate()));
     }

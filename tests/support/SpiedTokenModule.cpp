@@ -1,0 +1,58 @@
+#include "support/SpiedTokenModule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace testing {
+
+namespace {
+
+const QString kModulesFolder = QStringLiteral("/etc/pkcs11/modules");
+
+} // namespace
+
+QString SpiedTokenModule::spy()
+{
+    return QStringLiteral("/usr/lib/x86_64-linux-gnu/pkcs11-spy.so");
+}
+
+SpiedTokenModule::SpiedTokenModule(const QString &module, const QString &log)
+    : log_(log), file_(QDir(kModulesFolder).filePath(QStringLiteral("softhsm2.module")))
+{
+    spied_ = std::make_unique<EnvironmentSetting>("PKCS11SPY", QFile::encodeName(module));
+    output_ = std::make_unique<EnvironmentSetting>("PKCS11SPY_OUTPUT", QFile::encodeName(log));
+    for (const QString &folder : {QStringLiteral("/etc/pkcs11"), kModulesFolder}) {
+        if (!QFileInfo::exists(folder) && QDir().mkdir(folder))
+            madeFolders_.prepend(folder);
+    }
+    if (QFileInfo::exists(file_))
+        return; // someone else's: left alone
+    QFile file(file_);
+    registered_ = file.open(QIODevice::WriteOnly) &&
+                  file.write("module: " + QFile::encodeName(spy()) + '\n') > 0;
+}
+
+SpiedTokenModule::~SpiedTokenModule()
+{
+    if (registered_)
+        QFile::remove(file_);
+    for (const QString &folder : madeFolders_)
+        QDir().rmdir(folder);
+}
+
+int SpiedTokenModule::calls(const QString &function) const
+{
+    // Each call starts a line "<number>: <function>".
+    const QRegularExpression call(QStringLiteral("^\\d+: %1\\s*$").arg(function),
+                                  QRegularExpression::MultilineOption);
+    return int(log().count(call));
+}
+
+QString SpiedTokenModule::log() const
+{
+    QFile file(log_);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace testing
