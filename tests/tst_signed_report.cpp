@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,12 +83,15 @@ public:
     // and "Assinar e salvar" was never enabled.
     int ticksWhileWaiting = 0;
     bool signButtonEnabledWhileWaiting = false;
+    // Nothing came to an end in a minute: every window was closed.
+    bool stalled = false;
 
     SigningUser()
     {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { poll(); });
         timer_.start();
+        started_.start();
     }
 
 private:
@@ -98,6 +102,11 @@ private:
         QWidget *modal = QApplication::activeModalWidget();
         if (modal == nullptr || !modal->isVisible())
             return;
+        if (started_.hasExpired(60000)) {
+            stalled = true;
+            modal->close();
+            return;
+        }
         if (handled_.contains(modal)) {
             // A refusal keeps the signing window: leave it once its box is
             // answered and it waits for nothing.
@@ -204,6 +213,7 @@ private:
     }
 
     QTimer timer_;
+    QElapsedTimer started_;
     QList<QPointer<QWidget>> handled_;
     QPointer<QWidget> signing_;
     bool boxAnswered_ = false;
@@ -303,6 +313,7 @@ private Q_SLOTS:
         const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
         saveSignedReport(f);
         const QDateTime after = QDateTime::currentDateTime();
+        QVERIFY(!user.stalled);
 
         QCOMPARE(user.windows, QStringList({QStringLiteral("frmAssinar"),
                                             QStringLiteral("SaveSignedReportDialog")}));
@@ -416,6 +427,7 @@ private Q_SLOTS:
         }
         const QStringList before = QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden);
         saveSignedReport(f);
+        QVERIFY(!user.stalled);
         QVERIFY2(user.boxText.contains(says, Qt::CaseInsensitive), qPrintable(user.boxText));
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
         QVERIFY(!QFile::exists(user.target));
@@ -490,6 +502,7 @@ private Q_SLOTS:
         user.closeWhileWaiting = arranged == TokenCase::ClosedWhileWaiting;
         user.target = out.filePath(QStringLiteral("r-assinado.pdf"));
         saveSignedReport(f);
+        QVERIFY(!user.stalled);
         // The module is let go on the signing thread: the next case starts
         // on a fresh one.
         QVERIFY(signingThreadDrained());

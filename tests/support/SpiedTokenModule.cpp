@@ -9,6 +9,9 @@ namespace testing {
 namespace {
 
 const QString kModulesFolder = QStringLiteral("/etc/pkcs11/modules");
+// The first line of the module file, telling a test's own, left behind by a
+// run that was killed, from an administrator's.
+const QByteArray kMark = "# Quvera test: put in softhsm2's place while a test runs\n";
 
 } // namespace
 
@@ -26,11 +29,12 @@ SpiedTokenModule::SpiedTokenModule(const QString &module, const QString &log)
         if (!QFileInfo::exists(folder) && QDir().mkdir(folder))
             madeFolders_.prepend(folder);
     }
-    if (QFileInfo::exists(file_))
-        return; // someone else's: left alone
     QFile file(file_);
-    registered_ = file.open(QIODevice::WriteOnly) &&
-                  file.write("module: " + QFile::encodeName(spy()) + '\n') > 0;
+    if (file.open(QIODevice::ReadOnly) && !file.readAll().startsWith(kMark))
+        return; // an administrator's: left alone
+    file.close();
+    registered_ = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                  file.write(kMark + "module: " + QFile::encodeName(spy()) + '\n') > 0;
 }
 
 SpiedTokenModule::~SpiedTokenModule()

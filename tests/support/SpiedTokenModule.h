@@ -13,7 +13,8 @@
 // to softhsm2). p11-kit reads no user configuration in a process running as
 // root, so the module file goes in /etc/pkcs11/modules (overriding the
 // package's softhsm2.module of the same name) while this lives, and is
-// removed after, with the folders it made. Tests that use it take the
+// removed after, with the folders it made; one a killed run left behind is
+// taken over. Tests that use it take the
 // p11-kit configuration lock (RESOURCE_LOCK) in CMake.
 namespace testing {
 
@@ -24,7 +25,8 @@ public:
     SpiedTokenModule(const SpiedTokenModule &) = delete;
     SpiedTokenModule &operator=(const SpiedTokenModule &) = delete;
 
-    // False when the module file could not be written (not root).
+    // False when the module file could not be written (not root), or one
+    // not made by a test is in the way.
     bool registered() const { return registered_; }
     // How many times the log shows `function` called ("C_Sign" counts
     // C_Sign alone, not C_SignInit).
