@@ -361,8 +361,6 @@ void frmAssinar::updateButtons()
                            : chosen != nullptr && (pinOnReader || !txtPin_->text().isEmpty());
     cmdAssinar_->setEnabled(ready && !waiting_);
     cmdProcurar_->setEnabled(!waiting_);
-    for (QWidget *choice : std::initializer_list<QWidget *>{optA1_, optA3_, lstCertificados_})
-        choice->setEnabled(!waiting_);
 }
 
 void frmAssinar::setWaiting(const QString &status)
@@ -383,7 +381,10 @@ void frmAssinar::cmdAssinar_Click()
 {
     if (waiting_)
         return;
-    if (optA1_->isChecked()) {
+    // The choice made now is the one remembered, whatever is clicked while
+    // the certificate opens.
+    openingA1_ = optA1_->isChecked();
+    if (openingA1_) {
         QByteArray password = secretOf(txtSenha_);
         setWaiting(kOpeningFile);
         report::sign::runOnSigningThread(
@@ -437,9 +438,8 @@ void frmAssinar::certificateOpened(Opened opened)
     showWhoSigns(&info);
 
     const std::unique_ptr<QSettings> settings = ui::programSettings();
-    settings->setValue(kKindSetting,
-                       optA1_->isChecked() ? QStringLiteral("A1") : QStringLiteral("A3"));
-    if (optA1_->isChecked())
+    settings->setValue(kKindSetting, openingA1_ ? QStringLiteral("A1") : QStringLiteral("A3"));
+    if (openingA1_)
         settings->setValue(kFileSetting, txtCertificado_->text());
     txtSenha_->clear();
     txtPin_->clear();

@@ -90,6 +90,7 @@ private:
     QList<report::sign::TokenCertificate> tokenCertificates_;
     std::shared_ptr<report::sign::SigningIdentity> identity_;
     bool waiting_ = false;
+    bool openingA1_ = false; // the kind of certificate being opened
     QRadioButton *optA1_ = nullptr;
     QRadioButton *optA3_ = nullptr;
     QWidget *a1Page_ = nullptr;
