@@ -624,6 +624,40 @@ private Q_SLOTS:
         QVERIFY(signsAndVerifies((*identity)->privateKey(), (*identity)->certificate()));
     }
 
+    // A reader with its own keypad: the token is listed as one, its login
+    // takes no PIN from the program, and its key asks on the reader again
+    // before it signs only when marked CKA_ALWAYS_AUTHENTICATE (the signing
+    // window then says so), which the program reads from the token.
+    void keypadReaderAsksAtSigningOnlyForAKeyThatWantsIt_data()
+    {
+        QTest::addColumn<bool>("alwaysAuthenticate");
+        QTest::newRow("key used with the login") << false;
+        QTest::newRow("key that wants the PIN before each use") << true;
+    }
+
+    void keypadReaderAsksAtSigningOnlyForAKeyThatWantsIt()
+    {
+        QFETCH(bool, alwaysAuthenticate);
+        TokenFixture fixture;
+        fixture.tokens.addToken(kTokenLabel, kPin);
+        fixture.tokens.importKey(kTokenLabel, kPin, signer_.key, "\x01", QStringLiteral("Maria"),
+                                 alwaysAuthenticate);
+        fixture.tokens.importCertificate(kTokenLabel, kPin, signer_.certificate, "\x01",
+                                         QStringLiteral("Maria"));
+        EnvironmentSetting fault("QUVERA_TOKEN_FAULT", "protected-path");
+        EnvironmentSetting typedOnReader("QUVERA_TOKEN_READER_PIN", kPin);
+        auto opened = Tokens::open(QStringLiteral(QUVERA_FAULTY_TOKEN_MODULE));
+        QVERIFY2(opened, qPrintable(opened ? QString() : opened.error().description));
+        const QList<TokenCertificate> found = (*opened)->certificates();
+        QCOMPARE(found.size(), 1);
+        QVERIFY(found[0].pinOnReader);
+        QByteArray none;
+        auto identity = (*opened)->login(found[0], none);
+        QVERIFY2(identity, qPrintable(identity ? QString() : identity.error().description));
+        QCOMPARE((*identity)->asksPinOnReader(), alwaysAuthenticate);
+        QVERIFY(signsAndVerifies((*identity)->privateKey(), (*identity)->certificate()));
+    }
+
     // Once a signing is over, the token is logged out: the next login checks
     // its PIN again instead of riding on the earlier one.
     void pinIsCheckedAgainAfterASigning()
