@@ -11,7 +11,7 @@ namespace report::sign {
 
 // The certificate authorities above `certificate`, its issuer first and up
 // to the root, picked by issuer from `available` (what the token or the file
-// holds): a certificate that did not issue the one before it, another
+// holds): a certificate that did not sign the one before it, another
 // identity's or an encipherment certificate, is left out. Stops where no
 // issuer is available. A new stack holding its own references; never null
 // unless memory ran out.
