@@ -17,6 +17,7 @@
 #include "report/PrinterPage.h"
 #include "report/Report.h"
 #include "report/sign/PdfSignature.h"
+#include "report/sign/SigningThread.h"
 #include "results/Printers.h"
 #include "results/ResultsWindow.h"
 #include "screening/HazardCatalogue.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,6 +35,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -228,7 +231,9 @@ void registerReport()
 
 // "Salvar em PDF" and "Salvar PDF assinado" as the results window runs them
 // once the file is chosen: the PDF/A report written durably, plain or signed
-// (one RSA-2048 key, its certificate alone). Their floors draw the same
+// (one RSA-2048 key, its certificate alone; the key signs once, on the
+// signing thread, while the window's thread waits in an event loop, as the
+// signing window makes it). Their floors draw the same
 // primitives with QPdfWriter straight into a PDF/A file, and the signed one
 // adds one RSA signature over the file's bytes. The "step:" figures have no
 // floor: they show what the durable write and the signature cost alone.
@@ -279,7 +284,19 @@ void registerReportFiles(const bench::SigningKey &key)
         const QDateTime signingTime = QDateTime::currentDateTime();
         const report::ReportContent content = signedReportContent(signingTime);
         const auto sign = [&](const QByteArray &pdfBytes) {
-            return report::sign::signPdf(pdfBytes, key, signingTime);
+            std::optional<store::Result<QByteArray>> signedPdf;
+            QEventLoop waiting;
+            report::sign::runOnSigningThread(
+                &waiting,
+                [&key, pdfBytes, signingTime] {
+                    return report::sign::signPdf(pdfBytes, key, signingTime);
+                },
+                [&signedPdf, &waiting](store::Result<QByteArray> result) {
+                    signedPdf = std::move(result);
+                    waiting.quit();
+                });
+            waiting.exec();
+            return std::move(*signedPdf);
         };
         for (auto _ : state) {
             if (!report::PrintReport(*report::PdfFilePage::create(pdf, kCompany, sign), content))

@@ -1,13 +1,13 @@
 #include "results/ResultsWindow.h"
 
-#include "report/sign/PdfSignature.h"
-#include "results/GradeTables.h"
-#include "results/Grading.h"
 #include "report/PdfFilePage.h"
 #include "report/Report.h"
 #include "report/ReportFileName.h"
 #include "report/ReportPage.h"
 #include "report/ReportPreview.h"
+#include "report/sign/SigningIdentity.h"
+#include "results/GradeTables.h"
+#include "results/Grading.h"
 #include "results/SignDialog.h"
 #include "screening/HazardCatalogue.h"
 #include "store/AnswerWalks.h"
@@ -339,14 +339,11 @@ void frmResultados::cmdSalvarPdf_Click()
         return;
     }
     const report::ReportContent content = reportContent();
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!QFileInfo(folder).isDir())
-        folder = QDir::homePath(); // not made for the user uninvited
     const QString path = chooseReportFile(
-        QDir(folder).filePath(report::proposedReportFileName(*company, content.date)),
+        this, QDir(reportFolder()).filePath(report::proposedReportFileName(*company, content.date)),
         QStringLiteral("Salvar em PDF"), QStringLiteral("SaveReportDialog"));
     if (!path.isEmpty())
-        writeReportFile(path, *company, content, {},
+        writeReportFile(this, path, *company, content, {},
                         QStringLiteral("O relatório não foi salvo."));
 }
 
@@ -359,31 +356,33 @@ void frmResultados::cmdSalvarPdfAssinado_Click()
         ui::showStoreError(this, company.error());
         return;
     }
+    // The signing window opens the certificate, then saves through this.
     frmAssinar signing(this);
-    if (signing.exec() != QDialog::Accepted)
-        return;
-    const std::unique_ptr<report::sign::SigningIdentity> identity = signing.takeIdentity();
-    if (!identity)
-        return;
-
-    const QDateTime signingTime = QDateTime::currentDateTime();
-    report::ReportContent content = reportContent();
-    content.signatureLine = QStringLiteral("Assinado digitalmente por %1 em %2")
-                                .arg(identity->info().holder,
-                                     signingTime.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
-    const QString path = chooseReportFile(
-        QDir(reportFolder()).filePath(report::proposedSignedReportFileName(*company, content.date)),
-        QStringLiteral("Salvar PDF assinado"), QStringLiteral("SaveSignedReportDialog"));
-    if (path.isEmpty())
-        return;
-    const auto sign = [&](const QByteArray &pdf) {
-        return report::sign::signPdf(pdf, *identity, signingTime);
-    };
-    writeReportFile(path, *company, content, sign,
-                    QStringLiteral("O relatório assinado não foi salvo."));
+    signing.setSaving([this, name = *company](QWidget *signingWindow,
+                                              const report::sign::CertificateInfo &signer,
+                                              const frmAssinar::Signature &sign) {
+        report::ReportContent content = reportContent();
+        const QString path = chooseReportFile(
+            signingWindow,
+            QDir(reportFolder()).filePath(report::proposedSignedReportFileName(name, content.date)),
+            QStringLiteral("Salvar PDF assinado"), QStringLiteral("SaveSignedReportDialog"));
+        if (path.isEmpty())
+            return false;
+        // Page 1 tells the time the file is signed: taken once its name is
+        // chosen, and the same as the signature's.
+        const QDateTime signingTime = QDateTime::currentDateTime();
+        content.signatureLine =
+            QStringLiteral("Assinado digitalmente por %1 em %2")
+                .arg(signer.holder, signingTime.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        return writeReportFile(
+            signingWindow, path, name, content,
+            [&sign, signingTime](const QByteArray &pdf) { return sign(pdf, signingTime); },
+            QStringLiteral("O relatório assinado não foi salvo."));
+    });
+    signing.exec();
 }
 
-void frmResultados::writeReportFile(const QString &path, const QString &company,
+bool frmResultados::writeReportFile(QWidget *over, const QString &path, const QString &company,
                                     const report::ReportContent &content,
                                     const report::PdfFilePage::Finishing &finishing,
                                     const QString &failure)
@@ -391,11 +390,12 @@ void frmResultados::writeReportFile(const QString &path, const QString &company,
     const store::Status saved =
         report::PrintReport(*report::PdfFilePage::create(path, company, finishing), content);
     if (!saved) {
-        ui::showError(this, QStringLiteral("Erro ao salvar"),
+        ui::showError(over, QStringLiteral("Erro ao salvar"),
                       failure + QStringLiteral("\r\nRef.: %1").arg(saved.error().description));
-        return;
+        return false;
     }
     rememberReportFolder(path);
+    return true;
 }
 
 QString frmResultados::reportFolder()
@@ -413,11 +413,11 @@ void frmResultados::rememberReportFolder(const QString &savedPath)
                                     QFileInfo(savedPath).absolutePath());
 }
 
-QString frmResultados::chooseReportFile(const QString &proposedPath, const QString &title,
-                                        const QString &name)
+QString frmResultados::chooseReportFile(QWidget *over, const QString &proposedPath,
+                                        const QString &title, const QString &name)
 {
     // The dialog asks before replacing an existing file.
-    QFileDialog dialog(this, title);
+    QFileDialog dialog(over, title);
     dialog.setObjectName(name);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

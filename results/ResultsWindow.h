@@ -24,10 +24,8 @@ struct ReportContent;
 
 namespace results {
 
-
 // Makes the page a report is printed on, for a printer's device name.
 using PageFactory = std::function<std::unique_ptr<report::ReportPage>(const QString &printerName)>;
-
 
 // frmResultados: the grade of every hazard in a box coloured by its band,
 // the printer choice, the print button, the report's preview and its PDF
@@ -63,12 +61,14 @@ private:
     bool everyHazardGraded();
     // The print job on the printer named in Combo1; true when it was printed.
     bool printOnChosenPrinter();
-    // The save dialog, proposing `proposedPath`; empty when it was cancelled.
-    QString chooseReportFile(const QString &proposedPath, const QString &title,
+    // The save dialog over `over`, proposing `proposedPath`; empty when it
+    // was cancelled.
+    QString chooseReportFile(QWidget *over, const QString &proposedPath, const QString &title,
                              const QString &name);
     // Draws the report into the PDF/A file at `path`, `finishing` its bytes
-    // (a signature) when given; a failure is shown after `failure`.
-    void writeReportFile(const QString &path, const QString &company,
+    // (a signature) when given; a failure is shown over `over` after
+    // `failure`. True once written.
+    bool writeReportFile(QWidget *over, const QString &path, const QString &company,
                          const report::ReportContent &content,
                          const report::PdfFilePage::Finishing &finishing, const QString &failure);
     // Where the last report was saved, else the documents folder.

@@ -1,13 +1,18 @@
 #include "results/SignDialog.h"
 
 #include "report/sign/Credentials.h"
+#include "report/sign/PdfSignature.h"
 #include "report/sign/SigningIdentity.h"
+#include "report/sign/SigningThread.h"
 #include "ui/MessageBox.h"
 #include "ui/ProgramSettings.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <openssl/crypto.h>
+#include <optional>
 
 namespace results {
 
@@ -29,6 +35,31 @@ namespace {
 constexpr QLatin1StringView kKindSetting("Assinatura/tipo");
 constexpr QLatin1StringView kFileSetting("Assinatura/certificado");
 const QString kTitle = QStringLiteral("Assinar relatório");
+const QString kWaitingForToken = QStringLiteral("Aguardando o token...");
+const QString kPinOnReader = QStringLiteral("Digite o PIN no leitor");
+const QString kOpeningFile = QStringLiteral("Abrindo o certificado...");
+const QString kStatusLineName = QStringLiteral("lblEstado");
+
+// The status line is an alert to a screen reader: it is spoken as it shows,
+// wherever the focus is.
+class StatusLine final : public QAccessibleWidget {
+public:
+    explicit StatusLine(QWidget *label) : QAccessibleWidget(label, QAccessible::AlertMessage) {}
+    QString text(QAccessible::Text which) const override
+    {
+        if (which == QAccessible::Name)
+            return static_cast<const QLabel *>(widget())->text();
+        return QAccessibleWidget::text(which);
+    }
+};
+
+QAccessibleInterface *statusLineFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1StringView("QLabel") && object != nullptr &&
+        object->objectName() == kStatusLineName)
+        return new StatusLine(static_cast<QWidget *>(object));
+    return nullptr;
+}
 
 // The secret a box holds, as the bytes the certificate's libraries take.
 QByteArray secretOf(const QLineEdit *box)
@@ -63,9 +94,21 @@ QLabel *labelFor(const QString &text, QWidget *box, QWidget *parent)
 
 } // namespace
 
+// What a listing of the tokens brings back from the signing thread.
+struct frmAssinar::Listing {
+    std::shared_ptr<report::sign::Tokens> tokens;
+    QList<report::sign::TokenCertificate> certificates;
+    QString failure;
+};
+
 frmAssinar::frmAssinar(QWidget *parent, QString tokenModule)
     : ui::Dialog(parent), tokenModule_(std::move(tokenModule))
 {
+    static const bool statusLineKnown = [] {
+        QAccessible::installFactory(statusLineFactory);
+        return true;
+    }();
+    Q_UNUSED(statusLineKnown)
     setObjectName(QStringLiteral("frmAssinar"));
     setWindowTitle(kTitle);
     buildWindow();
@@ -106,6 +149,7 @@ void frmAssinar::buildWindow()
     txtCertificado_->setMinimumWidth(320);
     auto *cmdProcurar = new QPushButton(QStringLiteral("Procurar..."), a1Page_);
     cmdProcurar->setObjectName(QStringLiteral("cmdProcurar"));
+    cmdProcurar_ = cmdProcurar;
     txtSenha_ = new QLineEdit(a1Page_);
     txtSenha_->setObjectName(QStringLiteral("txtSenha"));
     txtSenha_->setEchoMode(QLineEdit::Password);
@@ -141,6 +185,11 @@ void frmAssinar::buildWindow()
                                             Qt::TextSelectableByMouse);
     lblQuemAssina_->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(lblQuemAssina_);
+
+    lblEstado_ = new QLabel(this);
+    lblEstado_->setObjectName(kStatusLineName);
+    lblEstado_->setVisible(false);
+    layout->addWidget(lblEstado_);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -210,29 +259,52 @@ void frmAssinar::listTokenCertificates()
 {
     lstCertificados_->clear();
     tokenCertificates_.clear();
-    QString nothingFound = QStringLiteral("Nenhum certificado de assinatura foi encontrado.");
-    if (!tokens_) {
-        auto opened = report::sign::Tokens::open(tokenModule_);
-        if (opened)
-            tokens_ = std::move(opened).value();
-        else
-            nothingFound = opened.error().description;
-    }
-    if (tokens_)
-        tokenCertificates_ = tokens_->certificates();
+    setWaiting(kWaitingForToken);
+    report::sign::runOnSigningThread(
+        this,
+        [tokens = tokens_, module = tokenModule_] {
+            Listing listing{tokens, {}, {}};
+            if (!listing.tokens) {
+                auto opened = report::sign::Tokens::open(module);
+                if (opened)
+                    listing.tokens =
+                        report::sign::releasedOnSigningThread(std::move(opened).value());
+                else
+                    listing.failure = opened.error().description;
+            }
+            if (listing.tokens)
+                listing.certificates = listing.tokens->certificates();
+            return listing;
+        },
+        [this](Listing listing) { tokensListed(std::move(listing)); });
+}
+
+void frmAssinar::tokensListed(Listing listing)
+{
+    setWaiting({});
+    if (listing.tokens)
+        tokens_ = std::move(listing.tokens);
+    lstCertificados_->clear();
+    tokenCertificates_ = std::move(listing.certificates);
     if (tokenCertificates_.isEmpty()) {
         // Says why the list is empty, and cannot be chosen.
-        auto *none = new QListWidgetItem(nothingFound, lstCertificados_);
+        auto *none = new QListWidgetItem(
+            listing.failure.isEmpty()
+                ? QStringLiteral("Nenhum certificado de assinatura foi encontrado.")
+                : listing.failure,
+            lstCertificados_);
         none->setFlags(Qt::NoItemFlags);
+        updateButtons();
         return;
     }
     for (const report::sign::TokenCertificate &certificate : tokenCertificates_) {
-        lstCertificados_->addItem(
-            QStringLiteral("%1 — %2 (válido até %3)")
-                .arg(certificate.info.holder, certificate.token,
-                     certificate.info.notAfter.toLocalTime().toString(QStringLiteral("dd/MM/yyyy"))));
+        lstCertificados_->addItem(QStringLiteral("%1 — %2 (válido até %3)")
+                                      .arg(certificate.info.holder, certificate.token,
+                                           certificate.info.notAfter.toLocalTime().toString(
+                                               QStringLiteral("dd/MM/yyyy"))));
     }
     lstCertificados_->setCurrentRow(0);
+    updateButtons();
 }
 
 const report::sign::TokenCertificate *frmAssinar::chosenTokenCertificate() const
@@ -278,52 +350,137 @@ void frmAssinar::showWhoSigns(const report::sign::CertificateInfo *info)
 
 void frmAssinar::updateButtons()
 {
+    const report::sign::TokenCertificate *chosen = chosenTokenCertificate();
+    const bool pinOnReader = optA3_->isChecked() && chosen != nullptr && chosen->pinOnReader;
+    // A reader with its own keypad asks for the PIN itself: the box is not
+    // for it.
+    txtPin_->setEnabled(!pinOnReader);
+    txtPin_->setPlaceholderText(pinOnReader ? kPinOnReader : QString());
     const bool ready = optA1_->isChecked()
                            ? !txtCertificado_->text().isEmpty() && !txtSenha_->text().isEmpty()
-                           : chosenTokenCertificate() != nullptr && !txtPin_->text().isEmpty();
-    cmdAssinar_->setEnabled(ready);
+                           : chosen != nullptr && (pinOnReader || !txtPin_->text().isEmpty());
+    cmdAssinar_->setEnabled(ready && !waiting_);
+    cmdProcurar_->setEnabled(!waiting_);
+}
+
+void frmAssinar::setWaiting(const QString &status)
+{
+    waiting_ = !status.isEmpty();
+    lblEstado_->setText(status);
+    // Shown again for each new status, so that a screen reader says it.
+    lblEstado_->setVisible(false);
+    lblEstado_->setVisible(waiting_);
+    if (waiting_) {
+        QAccessibleEvent alert(lblEstado_, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+    updateButtons();
 }
 
 void frmAssinar::cmdAssinar_Click()
 {
-    store::Result<std::unique_ptr<report::sign::SigningIdentity>> opened =
-        store::Error{report::sign::kNoCertificate, QStringLiteral("Escolha um certificado.")};
-    if (optA1_->isChecked()) {
+    if (waiting_)
+        return;
+    // The choice made now is the one remembered, whatever is clicked while
+    // the certificate opens.
+    openingA1_ = optA1_->isChecked();
+    if (openingA1_) {
         QByteArray password = secretOf(txtSenha_);
-        opened = report::sign::loadPkcs12(txtCertificado_->text(), password);
-        wipe(password);
-    } else if (const report::sign::TokenCertificate *chosen = chosenTokenCertificate();
-               chosen != nullptr && tokens_) {
-        QByteArray pin = secretOf(txtPin_);
-        opened = tokens_->login(*chosen, pin);
-        wipe(pin);
+        setWaiting(kOpeningFile);
+        report::sign::runOnSigningThread(
+            this,
+            [path = txtCertificado_->text(), password = std::move(password)]() mutable -> Opened {
+                auto opened = report::sign::loadPkcs12(path, password);
+                wipe(password);
+                if (!opened)
+                    return opened.error();
+                return report::sign::releasedOnSigningThread(std::move(opened).value());
+            },
+            [this](Opened opened) { certificateOpened(std::move(opened)); });
+        return;
     }
+    const report::sign::TokenCertificate *chosen = chosenTokenCertificate();
+    if (chosen == nullptr || !tokens_) {
+        ui::showError(this, kTitle, QStringLiteral("Escolha um certificado."));
+        return;
+    }
+    QByteArray pin = chosen->pinOnReader ? QByteArray() : secretOf(txtPin_);
+    setWaiting(chosen->pinOnReader ? kPinOnReader : kWaitingForToken);
+    report::sign::runOnSigningThread(
+        this,
+        [tokens = tokens_, certificate = *chosen, pin = std::move(pin)]() mutable -> Opened {
+            auto opened = tokens->login(certificate, pin);
+            wipe(pin);
+            if (!opened)
+                return opened.error();
+            return report::sign::releasedOnSigningThread(std::move(opened).value());
+        },
+        [this](Opened opened) { certificateOpened(std::move(opened)); });
+}
+
+void frmAssinar::certificateOpened(Opened opened)
+{
+    setWaiting({});
+    if (!isVisible())
+        return; // closed while it was opened: dropped
     if (!opened) {
         ui::showError(this, kTitle, opened.error().description);
         return;
     }
-    const report::sign::CertificateInfo info = opened.value()->info();
+    identity_ = std::move(opened).value();
+    const report::sign::CertificateInfo info = identity_->info();
     if (store::Status usable = report::sign::checkUsable(info, QDateTime::currentDateTimeUtc());
         !usable) {
+        identity_.reset();
         ui::showError(this, kTitle, usable.error().description);
         return;
     }
     showWhoSigns(&info);
-    identity_ = std::move(opened).value();
 
     const std::unique_ptr<QSettings> settings = ui::programSettings();
-    settings->setValue(kKindSetting, optA1_->isChecked() ? QStringLiteral("A1")
-                                                         : QStringLiteral("A3"));
-    if (optA1_->isChecked())
+    settings->setValue(kKindSetting, openingA1_ ? QStringLiteral("A1") : QStringLiteral("A3"));
+    if (openingA1_)
         settings->setValue(kFileSetting, txtCertificado_->text());
     txtSenha_->clear();
     txtPin_->clear();
-    accept();
+    const bool saved =
+        !saving_ || saving_(this, info, [this](const QByteArray &pdf, const QDateTime &time) {
+            return signOffThread(pdf, time);
+        });
+    // Its key, and a PIN kept for it, go now.
+    identity_.reset();
+    if (isVisible())
+        done(saved ? QDialog::Accepted : QDialog::Rejected);
 }
 
-std::unique_ptr<report::sign::SigningIdentity> frmAssinar::takeIdentity()
+store::Result<QByteArray> frmAssinar::signOffThread(const QByteArray &pdf,
+                                                    const QDateTime &signingTime)
 {
-    return std::move(identity_);
+    if (!identity_ || !isVisible())
+        return store::Error{report::sign::kSigningFailed,
+                            QStringLiteral("A janela de assinatura foi fechada.")};
+    setWaiting(identity_->asksPinOnReader() ? kPinOnReader : kWaitingForToken);
+    QEventLoop waiting;
+    std::optional<store::Result<QByteArray>> signedPdf;
+    report::sign::runOnSigningThread(
+        &waiting,
+        [identity = identity_, pdf, signingTime] {
+            return report::sign::signPdf(pdf, *identity, signingTime);
+        },
+        [&signedPdf, &waiting](store::Result<QByteArray> result) {
+            signedPdf = std::move(result);
+            waiting.quit();
+        });
+    // Closing the window stops the wait; the signature, when it comes, is
+    // dropped and nothing is written.
+    connect(this, &QDialog::finished, &waiting, &QEventLoop::quit);
+    waiting.exec();
+    setWaiting({});
+    if (!signedPdf)
+        return store::Error{report::sign::kSigningFailed,
+                            QStringLiteral("A janela de assinatura foi fechada antes de a "
+                                           "assinatura terminar.")};
+    return std::move(*signedPdf);
 }
 
 } // namespace results

@@ -1,30 +1,41 @@
 // The signed report, from the results window: the signing window, the save
 // dialog and the file, checked by tools that share no code with the program
-// (pdfsig with a throwaway NSS database, pdftotext, pdfinfo), and the
-// refusals, each told in a box with no file written.
+// (pdfsig with a throwaway NSS database, openssl cms, pdftotext, pdfinfo),
+// and the refusals, each told in a box with no file written. Tokens are
+// softhsm2's, reached as the program reaches every token (p11-kit's proxy)
+// through OpenSC's pkcs11-spy, which counts the calls, and the tests' own
+// module, which plays a keypad reader and a slow card.
+#include "report/sign/SigningThread.h"
 #include "results/ResultsWindow.h"
 #include "support/EnvironmentSetting.h"
 #include "support/ModalDriver.h"
 #include "support/PdfTools.h"
+#include "support/SpiedTokenModule.h"
 #include "support/TestCertificates.h"
 #include "support/TestFiles.h"
 #include "ui/ProgramSettings.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -33,6 +44,11 @@ using testing::EnvironmentSetting;
 using testing::TestCertificates;
 
 const QByteArray kPassword = QByteArrayLiteral("Ação#2026 çãé!");
+// Long enough not to turn up by chance in the signature's hex digits.
+const QByteArray kPin = QByteArrayLiteral("pin-quvera-4711");
+const QString kTokenLabel = QStringLiteral("Token de Teste");
+const QString kWaitingForToken = QStringLiteral("Aguardando o token...");
+const QString kPinOnReader = QStringLiteral("Digite o PIN no leitor");
 
 struct NoPrinters final : results::PrinterList {
     QStringList printerNames() const override { return {}; }
@@ -44,30 +60,60 @@ class SigningUser {
 public:
     QString certificate;
     QByteArray password;
-    bool onToken = false; // a certificate on a token, with `password` as its PIN
-    QString target;       // chosen in the save dialog; empty cancels it
+    bool onToken = false;           // a certificate on a token, with `password` as its PIN
+    QString holder;                 // on a token, the certificate chosen: the first holding this
+    bool typesPin = true;           // false on a keypad reader: the PIN box is left alone
+    bool closeWhileWaiting = false; // closes the signing window at its first status
+    QString target;                 // chosen in the save dialog; empty cancels it
+    int saveDialogMs = 0;           // how long the save dialog stays before it is answered
+    QDateTime saveDialogShown;
 
-    QStringList windows;          // the object names, in order
-    QString whoSigns;             // the signing window's "who signs" text
-    QString proposed;             // the save dialog's proposed path
-    QString boxTitle;             // the first message box's
+    QStringList windows; // the object names, in order
+    QString whoSigns;    // the signing window's "who signs" text
+    QString proposed;    // the save dialog's proposed path
+    QString boxTitle;    // the first message box's
     QString boxText;
     bool signButtonWaited = false; // disabled until certificate and password were given
+    bool signableWithoutPin = false;
+    // What the status line said, in order, and how it was heard: its role
+    // and name for a screen reader.
+    QStringList statuses;
+    bool statusIsAnAlert = false;
+    // While the status line showed: the window's timers kept running (ticks)
+    // and "Assinar e salvar" was never enabled.
+    int ticksWhileWaiting = 0;
+    bool signButtonEnabledWhileWaiting = false;
+    // Nothing came to an end in a minute: every window was closed.
+    bool stalled = false;
 
     SigningUser()
     {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { poll(); });
         timer_.start();
+        started_.start();
     }
 
 private:
     void poll()
     {
+        watchStatus();
         handled_.removeIf([](const QPointer<QWidget> &w) { return w.isNull(); });
         QWidget *modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible() || handled_.contains(modal))
+        if (modal == nullptr || !modal->isVisible())
             return;
+        if (started_.hasExpired(60000)) {
+            stalled = true;
+            modal->close();
+            return;
+        }
+        if (handled_.contains(modal)) {
+            // A refusal keeps the signing window: leave it once its box is
+            // answered and it waits for nothing.
+            if (modal == signing_ && boxAnswered_ && !waiting())
+                modal->close();
+            return;
+        }
         handled_.append(modal);
         windows << modal->objectName();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
@@ -75,22 +121,54 @@ private:
                 boxTitle = box->windowTitle();
                 boxText = box->text();
             }
+            boxAnswered_ = true;
             QTimer::singleShot(0, box, [box] { testing::clickOk(box); });
         } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
             proposed = dialog->selectedFiles().value(0);
+            saveDialogShown = QDateTime::currentDateTime();
             if (!target.isEmpty())
                 dialog->selectFile(target);
-            QTimer::singleShot(0, dialog, [dialog, chosen = target] {
+            QTimer::singleShot(saveDialogMs, dialog, [dialog, chosen = target] {
                 if (chosen.isEmpty())
                     dialog->reject();
                 else
                     static_cast<QDialog *>(dialog)->accept();
             });
         } else if (modal->objectName() == QStringLiteral("frmAssinar")) {
+            signing_ = modal;
             fillIn(modal);
         } else {
             modal->close();
         }
+    }
+
+    QLabel *statusLine() const
+    {
+        return signing_ ? signing_->findChild<QLabel *>(QStringLiteral("lblEstado")) : nullptr;
+    }
+
+    bool waiting() const
+    {
+        const QLabel *status = statusLine();
+        return status != nullptr && status->isVisible() && !status->text().isEmpty();
+    }
+
+    void watchStatus()
+    {
+        if (!waiting())
+            return;
+        QLabel *status = statusLine();
+        ++ticksWhileWaiting;
+        if (signing_->findChild<QPushButton *>(QStringLiteral("cmdAssinar"))->isEnabled())
+            signButtonEnabledWhileWaiting = true;
+        if (statuses.isEmpty() || statuses.last() != status->text()) {
+            statuses << status->text();
+            const QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(status);
+            statusIsAnAlert = heard != nullptr && heard->role() == QAccessible::AlertMessage &&
+                              heard->text(QAccessible::Name) == status->text();
+        }
+        if (closeWhileWaiting && signClicked_ && signing_->isVisible())
+            signing_->close();
     }
 
     void fillIn(QWidget *window)
@@ -98,11 +176,23 @@ private:
         auto *sign = window->findChild<QPushButton *>(QStringLiteral("cmdAssinar"));
         if (onToken) {
             window->findChild<QRadioButton *>(QStringLiteral("optA3"))->click();
+            // The tokens are listed off the window's thread.
+            auto *list = window->findChild<QListWidget *>(QStringLiteral("lstCertificados"));
+            QTRY_VERIFY_WITH_TIMEOUT(!waiting() && list->count() > 0, 20000);
+            for (int row = 0; row < list->count() && !holder.isEmpty(); ++row) {
+                if (list->item(row)->text().startsWith(holder)) {
+                    list->setCurrentRow(row);
+                    break;
+                }
+            }
             signButtonWaited = !sign->isEnabled();
-            window->findChild<QLineEdit *>(QStringLiteral("txtPin"))
-                ->setText(QString::fromUtf8(password));
+            signableWithoutPin = sign->isEnabled();
+            if (typesPin)
+                window->findChild<QLineEdit *>(QStringLiteral("txtPin"))
+                    ->setText(QString::fromUtf8(password));
             whoSigns = window->findChild<QLabel *>(QStringLiteral("lblQuemAssina"))->text();
-            clickToSign(window, sign);
+            clickToSign(sign);
+            signClicked_ = true;
             return;
         }
         window->findChild<QRadioButton *>(QStringLiteral("optA1"))->click();
@@ -114,26 +204,60 @@ private:
         auto *who = window->findChild<QLabel *>(QStringLiteral("lblQuemAssina"));
         QTRY_VERIFY_WITH_TIMEOUT(!who->text().isEmpty() || password != kPassword, 5000);
         whoSigns = who->text();
-        clickToSign(window, sign);
+        clickToSign(sign);
     }
 
-    static void clickToSign(QWidget *window, QPushButton *sign)
+    static void clickToSign(QPushButton *sign)
     {
-        QTimer::singleShot(0, sign, [sign, window] {
-            sign->click();
-            // A refusal keeps the window: leave it once its box is answered.
-            QTimer::singleShot(200, window, [window] {
-                if (window->isVisible())
-                    window->close();
-            });
-        });
+        QTimer::singleShot(0, sign, [sign] { sign->click(); });
     }
 
     QTimer timer_;
+    QElapsedTimer started_;
     QList<QPointer<QWidget>> handled_;
+    QPointer<QWidget> signing_;
+    bool boxAnswered_ = false;
+    bool signClicked_ = false;
+};
+
+// What a token test's token holds and how it answers.
+enum class TokenCase {
+    RightPin,
+    WrongPin,
+    TwoIdentities, // another holder's key and certificate, and an encipherment one
+    AlwaysAuthenticate,
+    PinOnReader,
+    SlowToken,
+    ClosedWhileWaiting,
+    PulledOutAtSigning,
 };
 
 enum class Refusal { WrongPassword, Expired, NoSigningUsage, FolderNotWritable };
+
+// The CMS in a signed PDF's /Contents, and the bytes its /ByteRange covers.
+struct PdfSignatureParts {
+    QByteArray cms;
+    QByteArray signedBytes;
+};
+
+std::optional<PdfSignatureParts> signatureParts(const QByteArray &pdf)
+{
+    static const QRegularExpression range(
+        QStringLiteral("/ByteRange\\s*\\[\\s*(\\d+)\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)\\s*\\]"));
+    const QRegularExpressionMatch found = range.match(QString::fromLatin1(pdf));
+    if (!found.hasMatch())
+        return {};
+    const qsizetype a = found.captured(2).toLongLong();
+    const qsizetype b = found.captured(3).toLongLong();
+    const qsizetype c = found.captured(4).toLongLong();
+    QByteArray der = QByteArray::fromHex(pdf.mid(a + 1, b - a - 2));
+    // The DER value without the zeros that pad it.
+    if (der.size() < 4 || static_cast<unsigned char>(der[1]) != 0x82)
+        return {};
+    der.truncate(4 +
+                 (static_cast<unsigned char>(der[2]) << 8 | static_cast<unsigned char>(der[3])));
+    return PdfSignatureParts{der, pdf.left(a) + pdf.mid(b, c)};
+}
 
 } // namespace
 
@@ -146,12 +270,27 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         certificates_ = std::make_unique<TestCertificates>(ca_.path());
         signer_ = certificates_->makeSigner({});
+        TestCertificates::SignerOptions other;
+        other.name = QStringLiteral("other");
+        other.commonName = QStringLiteral("JOAO DE SOUZA:98765432100");
+        other.personData = TestCertificates::icpBrasilPersonData("02021982", "98765432100");
+        other.ownKey = true;
+        other_ = certificates_->makeSigner(other);
+        TestCertificates::SignerOptions encipherer;
+        encipherer.name = QStringLiteral("encipherer");
+        encipherer.keyUsage = QStringLiteral("critical, keyEncipherment");
+        encipherer.ownKey = true;
+        encipherer_ = certificates_->makeSigner(encipherer);
+        spied_ = std::make_unique<testing::SpiedTokenModule>(
+            QStringLiteral(QUVERA_FAULTY_TOKEN_MODULE), ca_.filePath(QStringLiteral("pkcs11.log")));
         a1_ = certificates_->makePkcs12(signer_, kPassword,
                                         TestCertificates::Pkcs12Encryption::Legacy,
                                         QStringLiteral("maria"));
     }
 
     void init() { ui::programSettings()->clear(); }
+
+    void cleanupTestCase() { spied_.reset(); }
 
     void signedReportIsSavedAndVerifies()
     {
@@ -169,28 +308,33 @@ private Q_SLOTS:
         user.certificate = a1_;
         user.password = kPassword;
         user.target = target;
+        // The user takes a while in the save dialog.
+        user.saveDialogMs = 1500;
         const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
         saveSignedReport(f);
         const QDateTime after = QDateTime::currentDateTime();
+        QVERIFY(!user.stalled);
 
         QCOMPARE(user.windows, QStringList({QStringLiteral("frmAssinar"),
                                             QStringLiteral("SaveSignedReportDialog")}));
         QVERIFY(user.signButtonWaited);
         QCOMPARE(user.proposed, target);
-        QVERIFY2(user.whoSigns.contains(QStringLiteral("MARIA DA SILVA")), qPrintable(user.whoSigns));
+        QVERIFY2(user.whoSigns.contains(QStringLiteral("MARIA DA SILVA")),
+                 qPrintable(user.whoSigns));
         QVERIFY(user.whoSigns.contains(QStringLiteral("AC Intermediaria de Teste")));
         QVERIFY(user.whoSigns.contains(QStringLiteral("***.456.789-**")));
         QVERIFY(!user.whoSigns.contains(QStringLiteral("12345678901")));
-        QCOMPARE(QDir(home.path() + QStringLiteral("/Documents")).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QFileInfo(target).fileName()});
+        QCOMPARE(
+            QDir(home.path() + QStringLiteral("/Documents")).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QFileInfo(target).fileName()});
 
         QVERIFY(verifiedByPdfsig(target));
 
         // The line under the references says who signed, and when.
-        const QString text = testing::runTool(
-            QStringLiteral("pdftotext"),
-            {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-             target, QStringLiteral("-")});
+        const QString text =
+            testing::runTool(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                              QStringLiteral("1"), target, QStringLiteral("-")});
         const QRegularExpression line(QStringLiteral(
             "Assinado digitalmente por MARIA DA SILVA em (\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d)"));
         const QRegularExpressionMatch found = line.match(text);
@@ -199,6 +343,21 @@ private Q_SLOTS:
             QDateTime::fromString(found.captured(1), QStringLiteral("dd/MM/yyyy HH:mm"));
         QVERIFY(when >= before && when <= after);
         QVERIFY(!text.contains(QStringLiteral("12345678901")));
+        // The file is signed after the save dialog closed, and page 1 tells
+        // that time: the signature's own.
+        static const QRegularExpression signedAt(QStringLiteral("/M \\(D:(\\d{14})Z\\)"));
+        const QRegularExpressionMatch stamp =
+            signedAt.match(QString::fromLatin1(testing::fileBytes(target)));
+        QVERIFY(stamp.hasMatch());
+        QDateTime signingTime =
+            QDateTime::fromString(stamp.captured(1), QStringLiteral("yyyyMMddHHmmss"));
+        signingTime.setTimeSpec(Qt::UTC);
+        QVERIFY2(signingTime.toMSecsSinceEpoch() / 1000 >=
+                     (user.saveDialogShown.toMSecsSinceEpoch() + user.saveDialogMs) / 1000,
+                 qPrintable(signingTime.toString(Qt::ISODate) + QStringLiteral(" < ") +
+                            user.saveDialogShown.toString(Qt::ISODateWithMs)));
+        QCOMPARE(found.captured(1),
+                 signingTime.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
 
         // Still an archival PDF, and no secret in it or in the settings.
         const QString info = testing::runTool(QStringLiteral("pdfinfo"), {target});
@@ -268,53 +427,151 @@ private Q_SLOTS:
         }
         const QStringList before = QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden);
         saveSignedReport(f);
+        QVERIFY(!user.stalled);
         QVERIFY2(user.boxText.contains(says, Qt::CaseInsensitive), qPrintable(user.boxText));
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
         QVERIFY(!QFile::exists(user.target));
     }
 
-    // An A3 token, reached as every configured token is, through p11-kit.
+    // A3 tokens, reached as every configured token is, through p11-kit: the
+    // file verifies, its CMS carries the signer's chain and nothing else, the
+    // key signs once, and every refusal writes nothing.
     void tokenSignsTheReport_data()
     {
-        QTest::addColumn<bool>("rightPin");
-        QTest::newRow("right PIN") << true;
-        QTest::newRow("wrong PIN") << false;
+        QTest::addColumn<TokenCase>("arranged");
+        QTest::addColumn<QString>("refusal"); // in the box; empty when it saves
+        QTest::newRow("right PIN") << TokenCase::RightPin << QString();
+        QTest::newRow("wrong PIN") << TokenCase::WrongPin << QStringLiteral("PIN");
+        QTest::newRow("two identities on the token") << TokenCase::TwoIdentities << QString();
+        QTest::newRow("key that wants the PIN before each use")
+            << TokenCase::AlwaysAuthenticate << QString();
+        QTest::newRow("reader with its own keypad") << TokenCase::PinOnReader << QString();
+        QTest::newRow("slow token") << TokenCase::SlowToken << QString();
+        QTest::newRow("window closed while the token works")
+            << TokenCase::ClosedWhileWaiting << QString();
+        QTest::newRow("token pulled out at the signature")
+            << TokenCase::PulledOutAtSigning << QStringLiteral("removido");
     }
 
     void tokenSignsTheReport()
     {
-        QFETCH(bool, rightPin);
+        QFETCH(TokenCase, arranged);
+        QFETCH(QString, refusal);
         QTemporaryDir tokenFolder;
         testing::SoftTokens tokens(tokenFolder.path());
-        // Long enough not to turn up by chance in the signature's hex digits.
-        const QByteArray pin = QByteArrayLiteral("pin-quvera-4711");
-        const QString label = QStringLiteral("Token de Teste");
-        tokens.addToken(label, pin);
-        tokens.importKey(label, pin, signer_.key, "\x01", QStringLiteral("Maria"));
-        tokens.importCertificate(label, pin, signer_.certificate, "\x01", QStringLiteral("Maria"));
-        tokens.importCertificate(label, pin, certificates_->intermediateCertificate(), "\x11",
-                                 QStringLiteral("AC"));
+        tokens.addToken(kTokenLabel, kPin);
+        tokens.importKey(kTokenLabel, kPin, signer_.key, "\x01", QStringLiteral("Maria"),
+                         arranged == TokenCase::AlwaysAuthenticate);
+        tokens.importCertificate(kTokenLabel, kPin, signer_.certificate, "\x01",
+                                 QStringLiteral("Maria"));
+        tokens.importCertificate(kTokenLabel, kPin, certificates_->intermediateCertificate(),
+                                 "\x11", QStringLiteral("AC"));
+        tokens.importCertificate(kTokenLabel, kPin, certificates_->rootCertificate(), "\x10",
+                                 QStringLiteral("AC Raiz"));
+        if (arranged == TokenCase::TwoIdentities) {
+            tokens.importKey(kTokenLabel, kPin, other_.key, "\x02", QStringLiteral("Joao"));
+            tokens.importCertificate(kTokenLabel, kPin, other_.certificate, "\x02",
+                                     QStringLiteral("Joao"));
+            tokens.importCertificate(kTokenLabel, kPin, encipherer_.certificate, "\x03",
+                                     QStringLiteral("Cifra"));
+        }
+        if (!spied_->registered())
+            QSKIP("the test's token module cannot be registered with p11-kit (not root)");
+        // The spy reads where it logs once, when first loaded: one log for
+        // every case, counted from here.
+        const int signInitsBefore = spied_->calls(QStringLiteral("C_SignInit"));
+        const int signsBefore = spied_->calls(QStringLiteral("C_Sign"));
+        const qsizetype contextLoginsBefore =
+            spied_->log().count(QStringLiteral("CKU_CONTEXT_SPECIFIC"));
+        const bool slow =
+            arranged == TokenCase::SlowToken || arranged == TokenCase::ClosedWhileWaiting;
+        EnvironmentSetting delay("QUVERA_TOKEN_DELAY_MS", "1500", slow);
+        EnvironmentSetting fault("QUVERA_TOKEN_FAULT",
+                                 arranged == TokenCase::PinOnReader          ? "protected-path"
+                                 : arranged == TokenCase::PulledOutAtSigning ? "removed-at-signing"
+                                                                             : "");
+        EnvironmentSetting readerPin("QUVERA_TOKEN_READER_PIN", kPin);
 
         AssessmentFixture f;
         QTemporaryDir out;
         SigningUser user;
         user.onToken = true;
-        user.password = rightPin ? pin : QByteArrayLiteral("0000");
+        user.holder = QStringLiteral("MARIA DA SILVA");
+        user.password = arranged == TokenCase::WrongPin ? QByteArrayLiteral("0000") : kPin;
+        user.typesPin = arranged != TokenCase::PinOnReader;
+        user.closeWhileWaiting = arranged == TokenCase::ClosedWhileWaiting;
         user.target = out.filePath(QStringLiteral("r-assinado.pdf"));
         saveSignedReport(f);
+        QVERIFY(!user.stalled);
+        // The module is let go on the signing thread: the next case starts
+        // on a fresh one.
+        QVERIFY(signingThreadDrained());
 
-        QVERIFY(user.signButtonWaited);
-        QVERIFY2(user.whoSigns.contains(QStringLiteral("***.456.789-**")), qPrintable(user.whoSigns));
-        if (!rightPin) {
-            QVERIFY2(user.boxText.contains(QStringLiteral("PIN")), qPrintable(user.boxText));
-            QVERIFY(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        QVERIFY2(user.whoSigns.contains(QStringLiteral("***.456.789-**")),
+                 qPrintable(user.whoSigns));
+        QVERIFY(user.statusIsAnAlert);
+        QVERIFY(!user.signButtonEnabledWhileWaiting);
+        QCOMPARE(user.signableWithoutPin, arranged == TokenCase::PinOnReader);
+        QCOMPARE(user.statuses.contains(kPinOnReader), arranged == TokenCase::PinOnReader);
+        if (slow)
+            QVERIFY2(user.statuses.contains(kWaitingForToken),
+                     qPrintable(user.statuses.join(QLatin1Char('|'))));
+        if (arranged == TokenCase::SlowToken) {
+            // The window's timers ran while the token worked.
+            QVERIFY2(user.ticksWhileWaiting > 10,
+                     qPrintable(QString::number(user.ticksWhileWaiting)));
+        }
+        const QStringList written =
+            QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        if (!refusal.isEmpty() || arranged == TokenCase::ClosedWhileWaiting) {
+            QVERIFY2(user.boxText.contains(refusal), qPrintable(user.boxText));
+            QVERIFY2(written.isEmpty(), qPrintable(written.join(QLatin1Char(' '))));
             return;
         }
         QVERIFY2(user.boxText.isEmpty(), qPrintable(user.boxText));
         QVERIFY(verifiedByPdfsig(user.target));
+        QCOMPARE(certificatesInSignature(user.target),
+                 QStringList({QStringLiteral("AC Intermediaria de Teste"),
+                              QStringLiteral("AC Raiz de Teste"),
+                              QStringLiteral("MARIA DA SILVA:12345678901")}));
+        // One use of the key: one signature by the token.
+        QCOMPARE(spied_->calls(QStringLiteral("C_SignInit")) - signInitsBefore, 1);
+        QCOMPARE(spied_->calls(QStringLiteral("C_Sign")) - signsBefore, 1);
+        // The key that wants it got its context-specific login, once.
+        QCOMPARE(spied_->log().count(QStringLiteral("CKU_CONTEXT_SPECIFIC")) - contextLoginsBefore,
+                 arranged == TokenCase::AlwaysAuthenticate ? 1 : 0);
         QCOMPARE(ui::programSettings()->value(QStringLiteral("Assinatura/tipo")).toString(),
                  QStringLiteral("A3"));
-        QVERIFY(!testing::fileBytes(user.target).contains(pin));
+        QVERIFY(!testing::fileBytes(user.target).contains(kPin));
+    }
+
+    // "Salvar em PDF" proposes the folder the last report was saved in, as
+    // the signed report does.
+    void plainReportProposesTheLastReportsFolder()
+    {
+        AssessmentFixture f;
+        QTemporaryDir home;
+        EnvironmentSetting homeSetting("HOME", QFile::encodeName(home.path()));
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+        QTemporaryDir out;
+        {
+            SigningUser user;
+            user.certificate = a1_;
+            user.password = kPassword;
+            user.target = out.filePath(QStringLiteral("r-assinado.pdf"));
+            saveSignedReport(f);
+            QVERIFY(QFile::exists(user.target));
+        }
+        SigningUser user; // cancels the save dialog
+        results::CurrentPrinter current;
+        NoPrinters printers;
+        results::frmResultados window(f.database(), printers, current, {});
+        QVERIFY(window.Form_Load());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QAbstractButton *>(QStringLiteral("cmdSalvarPdf"))->click();
+        QCOMPARE(user.windows, QStringList{QStringLiteral("SaveReportDialog")});
+        QCOMPARE(QFileInfo(user.proposed).absolutePath(), QFileInfo(out.path()).absoluteFilePath());
     }
 
 private:
@@ -323,8 +580,9 @@ private:
     {
         QTemporaryDir nss;
         const QString db = QStringLiteral("sql:") + nss.path();
-        if (QProcess::execute(QStringLiteral("certutil"), {QStringLiteral("-N"), QStringLiteral("-d"),
-                                                            db, QStringLiteral("--empty-password")}) != 0 ||
+        if (QProcess::execute(QStringLiteral("certutil"),
+                              {QStringLiteral("-N"), QStringLiteral("-d"), db,
+                               QStringLiteral("--empty-password")}) != 0 ||
             QProcess::execute(QStringLiteral("certutil"),
                               {QStringLiteral("-A"), QStringLiteral("-n"), QStringLiteral("ca"),
                                QStringLiteral("-t"), QStringLiteral("CT,C,C"), QStringLiteral("-i"),
@@ -341,6 +599,56 @@ private:
         return true;
     }
 
+    // The common names of the certificates the file's CMS carries, sorted;
+    // empty unless openssl verifies the CMS over the bytes the file says it
+    // signs, with the test's root trusted.
+    QStringList certificatesInSignature(const QString &pdf)
+    {
+        const std::optional<PdfSignatureParts> parts = signatureParts(testing::fileBytes(pdf));
+        QTemporaryDir dir;
+        const QString cms = dir.filePath(QStringLiteral("cms.der"));
+        const QString content = dir.filePath(QStringLiteral("content.bin"));
+        QFile cmsFile(cms);
+        QFile contentFile(content);
+        if (!parts || !cmsFile.open(QIODevice::WriteOnly) || cmsFile.write(parts->cms) < 0 ||
+            !contentFile.open(QIODevice::WriteOnly) || contentFile.write(parts->signedBytes) < 0)
+            return {};
+        cmsFile.close();
+        contentFile.close();
+        QProcess verify;
+        verify.start(QStringLiteral("openssl"),
+                     {QStringLiteral("cms"), QStringLiteral("-verify"), QStringLiteral("-inform"),
+                      QStringLiteral("DER"), QStringLiteral("-in"), cms, QStringLiteral("-binary"),
+                      QStringLiteral("-content"), content, QStringLiteral("-CAfile"),
+                      certificates_->rootCertificate(), QStringLiteral("-purpose"),
+                      QStringLiteral("any"), QStringLiteral("-out"), QStringLiteral("/dev/null")});
+        if (!verify.waitForFinished(30000) || verify.exitCode() != 0) {
+            qWarning("%s", verify.readAllStandardError().constData());
+            return {};
+        }
+        const QString printed = testing::runTool(
+            QStringLiteral("openssl"),
+            {QStringLiteral("pkcs7"), QStringLiteral("-inform"), QStringLiteral("DER"),
+             QStringLiteral("-in"), cms, QStringLiteral("-print_certs"), QStringLiteral("-noout")});
+        static const QRegularExpression subject(QStringLiteral("^subject=.*CN = ([^,\n]+)$"),
+                                                QRegularExpression::MultilineOption);
+        QStringList names;
+        for (auto it = subject.globalMatch(printed); it.hasNext();)
+            names << it.next().captured(1).trimmed();
+        names.sort();
+        return names;
+    }
+
+    // Waits, boundedly, for the jobs queued on the signing thread to end.
+    bool signingThreadDrained()
+    {
+        bool drained = false;
+        QObject receiver;
+        report::sign::runOnSigningThread(
+            &receiver, [] { return true; }, [&drained](bool) { drained = true; });
+        return QTest::qWaitFor([&drained] { return drained; }, 20000);
+    }
+
     void saveSignedReport(const AssessmentFixture &f)
     {
         results::CurrentPrinter current;
@@ -355,6 +663,9 @@ private:
     QTemporaryDir ca_;
     std::unique_ptr<TestCertificates> certificates_;
     TestCertificates::Signer signer_;
+    TestCertificates::Signer other_;      // another holder, with a key of its own
+    TestCertificates::Signer encipherer_; // an encipherment certificate
+    std::unique_ptr<testing::SpiedTokenModule> spied_;
     QString a1_;
 };
 

@@ -92,15 +92,6 @@ bool signsAndVerifies(EVP_PKEY *key, X509 *certificate)
     return ok;
 }
 
-bool holds(stack_st_X509 *chain, X509 *certificate)
-{
-    for (int i = 0; chain && i < sk_X509_num(chain); ++i) {
-        if (X509_cmp(sk_X509_value(chain, i), certificate) == 0)
-            return true;
-    }
-    return false;
-}
-
 bool allZero(const QByteArray &bytes)
 {
     return !bytes.isEmpty() && bytes.count('\0') == bytes.size();
@@ -450,11 +441,14 @@ private Q_SLOTS:
         QCOMPARE(identity.info().holder, QStringLiteral("MARIA DA SILVA"));
         QCOMPARE(identity.info().cpf, QStringLiteral("12345678901"));
         if (contents == Contents::Everything) {
+            // Issuer first, up to the root.
             QCOMPARE(sk_X509_num(identity.chain()), 2);
-            QVERIFY(
-                holds(identity.chain(), readCertificate(certificates_->rootCertificate()).get()));
-            QVERIFY(holds(identity.chain(),
-                          readCertificate(certificates_->intermediateCertificate()).get()));
+            QCOMPARE(X509_cmp(sk_X509_value(identity.chain(), 0),
+                              readCertificate(certificates_->intermediateCertificate()).get()),
+                     0);
+            QCOMPARE(X509_cmp(sk_X509_value(identity.chain(), 1),
+                              readCertificate(certificates_->rootCertificate()).get()),
+                     0);
         } else {
             QVERIFY(!identity.chain() || sk_X509_num(identity.chain()) == 0);
         }
@@ -616,11 +610,51 @@ private Q_SLOTS:
 
         const Certificate expected = readCertificate(signer_.certificate);
         QCOMPARE(X509_cmp((*identity)->certificate(), expected.get()), 0);
-        QCOMPARE(sk_X509_num((*identity)->chain()), 3);
-        QVERIFY(
-            holds((*identity)->chain(), readCertificate(certificates_->rootCertificate()).get()));
-        QVERIFY(holds((*identity)->chain(), readCertificate(encipherer_.certificate).get()));
+        // The signer's authorities, issuer first, up to the root; not the
+        // token's other (encipherment) certificate.
+        stack_st_X509 *chain = (*identity)->chain();
+        QCOMPARE(sk_X509_num(chain), 2);
+        QCOMPARE(X509_cmp(sk_X509_value(chain, 0),
+                          readCertificate(certificates_->intermediateCertificate()).get()),
+                 0);
+        QCOMPARE(X509_cmp(sk_X509_value(chain, 1),
+                          readCertificate(certificates_->rootCertificate()).get()),
+                 0);
         QVERIFY(signsAndVerifies((*identity)->privateKey(), (*identity)->certificate()));
+        QVERIFY(signsAndVerifies((*identity)->privateKey(), (*identity)->certificate()));
+    }
+
+    // A reader with its own keypad: the token is listed as one, its login
+    // takes no PIN from the program, and its key asks on the reader again
+    // before it signs only when marked CKA_ALWAYS_AUTHENTICATE (the signing
+    // window then says so), which the program reads from the token.
+    void keypadReaderAsksAtSigningOnlyForAKeyThatWantsIt_data()
+    {
+        QTest::addColumn<bool>("alwaysAuthenticate");
+        QTest::newRow("key used with the login") << false;
+        QTest::newRow("key that wants the PIN before each use") << true;
+    }
+
+    void keypadReaderAsksAtSigningOnlyForAKeyThatWantsIt()
+    {
+        QFETCH(bool, alwaysAuthenticate);
+        TokenFixture fixture;
+        fixture.tokens.addToken(kTokenLabel, kPin);
+        fixture.tokens.importKey(kTokenLabel, kPin, signer_.key, "\x01", QStringLiteral("Maria"),
+                                 alwaysAuthenticate);
+        fixture.tokens.importCertificate(kTokenLabel, kPin, signer_.certificate, "\x01",
+                                         QStringLiteral("Maria"));
+        EnvironmentSetting fault("QUVERA_TOKEN_FAULT", "protected-path");
+        EnvironmentSetting typedOnReader("QUVERA_TOKEN_READER_PIN", kPin);
+        auto opened = Tokens::open(QStringLiteral(QUVERA_FAULTY_TOKEN_MODULE));
+        QVERIFY2(opened, qPrintable(opened ? QString() : opened.error().description));
+        const QList<TokenCertificate> found = (*opened)->certificates();
+        QCOMPARE(found.size(), 1);
+        QVERIFY(found[0].pinOnReader);
+        QByteArray none;
+        auto identity = (*opened)->login(found[0], none);
+        QVERIFY2(identity, qPrintable(identity ? QString() : identity.error().description));
+        QCOMPARE((*identity)->asksPinOnReader(), alwaysAuthenticate);
         QVERIFY(signsAndVerifies((*identity)->privateKey(), (*identity)->certificate()));
     }
 

@@ -24,7 +24,6 @@ struct FreedBy {
     }
 };
 using Cms = std::unique_ptr<CMS_ContentInfo, FreedBy<CMS_ContentInfo_free>>;
-using Bio = std::unique_ptr<BIO, FreedBy<BIO_free>>;
 using Object = std::unique_ptr<ASN1_OBJECT, FreedBy<ASN1_OBJECT_free>>;
 using Algorithm = std::unique_ptr<X509_ALGOR, FreedBy<X509_ALGOR_free>>;
 using OctetString = std::unique_ptr<ASN1_OCTET_STRING, FreedBy<ASN1_OCTET_STRING_free>>;
@@ -116,13 +115,25 @@ QByteArray signedAttributes(CMS_SignerInfo *signer)
     return derValue(0x31, attributes.join());
 }
 
-// OpenSSL adds signing-time to every signer it finishes. Takes it out and
-// signs the remaining attributes again, through the key's own signing call.
-bool withoutSigningTime(CMS_SignerInfo *signer, EVP_PKEY *key)
+// The content's type and digest, the attributes CMS_final would add, added
+// here: CMS_final also adds signing-time, which the policy forbids, and signs
+// at once, which would use the key twice.
+bool addContentAttributes(CMS_SignerInfo *signer, const QByteArray &content)
 {
-    for (int at = CMS_signed_get_attr_by_NID(signer, NID_pkcs9_signingTime, -1); at >= 0;
-         at = CMS_signed_get_attr_by_NID(signer, NID_pkcs9_signingTime, -1))
-        X509_ATTRIBUTE_free(CMS_signed_delete_attr(signer, at));
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestLength = 0;
+    return EVP_Digest(content.constData(), std::size_t(content.size()), digest, &digestLength,
+                      EVP_sha256(), nullptr) == 1 &&
+           CMS_signed_add1_attr_by_NID(signer, NID_pkcs9_contentType, V_ASN1_OBJECT,
+                                       OBJ_nid2obj(NID_pkcs7_data), -1) == 1 &&
+           CMS_signed_add1_attr_by_NID(signer, NID_pkcs9_messageDigest, V_ASN1_OCTET_STRING, digest,
+                                       int(digestLength)) == 1;
+}
+
+// Signs the signed attributes, the one use of the key, through the key's own
+// signing call: a token's key signs on the token.
+bool signAttributes(CMS_SignerInfo *signer, EVP_PKEY *key)
+{
     const QByteArray attributes = signedAttributes(signer);
     const DigestContext context(EVP_MD_CTX_new());
     const auto *data = reinterpret_cast<const unsigned char *>(attributes.constData());
@@ -192,11 +203,11 @@ store::Result<QByteArray> detachedSignature(const QByteArray &content,
         CMS_signed_add1_attr_by_txt(signer, kPolicyIdentifierAttribute, V_ASN1_SEQUENCE,
                                     policy.constData(), int(policy.size())) != 1)
         return signingFailure(QStringLiteral("a assinatura não pôde ser montada"));
-    const Bio data(BIO_new_mem_buf(content.constData(), int(content.size())));
+    if (!addContentAttributes(signer, content))
+        return signingFailure(QStringLiteral("a assinatura não pôde ser montada"));
     // Where the key itself signs: a token that goes away half-way fails here,
     // and is told apart from other failures.
-    if (!data || CMS_final(cms.get(), data.get(), nullptr, flags) != 1 ||
-        !withoutSigningTime(signer, key))
+    if (!signAttributes(signer, key))
         return sign::signingFailure();
     QByteArray signature = der(i2d_CMS_ContentInfo, cms.get());
     if (signature.isEmpty())

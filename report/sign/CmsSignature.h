@@ -14,7 +14,7 @@ namespace report::sign::cades {
 // identity's key, with the signer's certificate and the identity's chain.
 // Signed attributes, and only these: content-type, message-digest,
 // signing-certificate-v2 and signature-policy-identifier. No signing-time,
-// which the policy forbids: the time is the PDF's /M.
+// which the policy forbids: the time is the PDF's /M. The key signs once.
 store::Result<QByteArray> detachedSignature(const QByteArray &content,
                                             const SigningIdentity &identity);
 

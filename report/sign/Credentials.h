@@ -23,6 +23,9 @@ struct TokenCertificate {
     QString label; // the certificate's label on the token
     QByteArray id; // the certificate's (and its key's) PKCS#11 id
     CertificateInfo info;
+    // The token's reader has its own keypad (a protected authentication
+    // path): the PIN is typed there, never in the program.
+    bool pinOnReader = false;
 };
 
 // The tokens and smart cards the system has configured, reached through
@@ -36,10 +39,13 @@ public:
     virtual QList<TokenCertificate> certificates() = 0;
 
     // Logs in to the certificate's token with `pin` (wiped before this
-    // returns) and gives its key for signing. Refusals: kWrongPin,
+    // returns; empty on a reader with its own keypad, where the token asks
+    // for it) and gives its key for signing. A key that wants the PIN again
+    // before each use (CKA_ALWAYS_AUTHENTICATE) gets it from a copy the
+    // identity keeps until it is released. Refusals: kWrongPin,
     // kNoCertificate, kTokenGone.
-    virtual store::Result<std::unique_ptr<SigningIdentity>> login(
-        const TokenCertificate &certificate, QByteArray &pin) = 0;
+    virtual store::Result<std::unique_ptr<SigningIdentity>>
+    login(const TokenCertificate &certificate, QByteArray &pin) = 0;
 };
 
 } // namespace report::sign

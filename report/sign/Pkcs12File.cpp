@@ -1,5 +1,6 @@
 // A1 certificates: a PKCS#12 file holding the key, its certificate and the
 // chain, opened with the password the user types.
+#include "report/sign/CertificateChain.h"
 #include "report/sign/Credentials.h"
 
 #include <QFile>
@@ -218,9 +219,22 @@ store::Result<std::unique_ptr<SigningIdentity>> loadPkcs12(const QString &path,
                                       "privada.")
                            .arg(name));
     }
+    // The file may hold more than the signer's authorities; only these are
+    // carried into the signature.
+    QList<X509 *> held;
+    for (int i = 0; chain && i < sk_X509_num(chain); ++i)
+        held.append(sk_X509_value(chain, i));
+    STACK_OF(X509) *issuers = issuerChain(certificate, held);
+    sk_X509_pop_free(chain, X509_free);
     ERR_clear_error();
+    if (!issuers) {
+        EVP_PKEY_free(key);
+        X509_free(certificate);
+        return refusal(kNotACertificateFile,
+                       QStringLiteral("O certificado %1 não pôde ser lido.").arg(name));
+    }
     return std::unique_ptr<SigningIdentity>(
-        std::make_unique<FileIdentity>(key, certificate, chain));
+        std::make_unique<FileIdentity>(key, certificate, issuers));
 }
 
 } // namespace report::sign

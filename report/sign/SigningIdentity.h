@@ -18,14 +18,14 @@ namespace report::sign {
 // Why a signing was refused; the code of the store::Error each refusal gives,
 // with a description for the user that says why.
 enum Refusal : int {
-    kWrongPassword = 1001,   // the A1 file's password is wrong
-    kNotACertificateFile,    // the file is not PKCS#12 (or cannot be read)
-    kOutOfValidity,          // expired or not yet valid: the text gives the dates
-    kNoSigningUsage,         // neither digitalSignature nor nonRepudiation
-    kNoCertificate,          // no token, or a token without a signing certificate
-    kWrongPin,               // the token refused the PIN (or is locked)
-    kTokenGone,              // the token was removed or stopped answering
-    kSigningFailed,          // any other failure of the signature itself
+    kWrongPassword = 1001, // the A1 file's password is wrong
+    kNotACertificateFile,  // the file is not PKCS#12 (or cannot be read)
+    kOutOfValidity,        // expired or not yet valid: the text gives the dates
+    kNoSigningUsage,       // neither digitalSignature nor nonRepudiation
+    kNoCertificate,        // no token, or a token without a signing certificate
+    kWrongPin,             // the token refused the PIN (or is locked)
+    kTokenGone,            // the token was removed or stopped answering
+    kSigningFailed,        // any other failure of the signature itself
 };
 
 // Who a certificate names, as the signing dialog shows it.
@@ -59,9 +59,12 @@ class SigningIdentity {
 public:
     virtual ~SigningIdentity() = default;
     virtual X509 *certificate() const = 0;
-    // The other certificates the file or token holds (may be null or empty).
+    // The certificate authorities above the certificate, its issuer first,
+    // as far as the file or token holds them (may be null or empty).
     virtual stack_st_X509 *chain() const = 0;
     virtual EVP_PKEY *privateKey() const = 0;
+    // The key asks for the PIN on the reader's keypad before it signs.
+    virtual bool asksPinOnReader() const { return false; }
 
     CertificateInfo info() const { return describeCertificate(certificate()); }
 };

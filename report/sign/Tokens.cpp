@@ -16,7 +16,12 @@
 //   alive: PKCS#11 keeps one login for the whole program, and a token already
 //   logged in accepts any PIN. A second login while an identity lives is
 //   refused; release the identity after signing.
+// - A key marked CKA_ALWAYS_AUTHENTICATE wants a context-specific login
+//   before each use, which libp11 asks its UI method for: the module keeps
+//   the PIN typed at the login for it while that key's identity lives, and
+//   only for such a key.
 // Use from one thread.
+#include "report/sign/CertificateChain.h"
 #include "report/sign/Credentials.h"
 #include "report/sign/SigningFailure.h"
 
@@ -24,12 +29,16 @@
 #include <QHash>
 #include <QMap>
 
+#include <cstring>
+#include <dlfcn.h>
 #include <libp11.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/ui.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <p11-kit/pkcs11.h>
 #include <utility>
 #include <vector>
 
@@ -168,12 +177,17 @@ class Module {
 public:
     static store::Result<std::shared_ptr<Module>> load(const QString &path);
 
-    explicit Module(PKCS11_CTX *context) : context_(context) {}
+    Module(PKCS11_CTX *context, QString path);
     ~Module()
     {
         releaseRetired();
+        forgetContextPin();
         PKCS11_CTX_unload(context_);
         PKCS11_CTX_free(context_);
+        if (pinReader_)
+            UI_destroy_method(pinReader_);
+        if (library_)
+            dlclose(library_);
     }
     Module(const Module &) = delete;
     Module &operator=(const Module &) = delete;
@@ -204,10 +218,32 @@ public:
     void identityGone(SlotList list)
     {
         --identities_;
+        forgetContextPin();
         retire(list);
     }
 
+    // Kept for the context-specific login of the one live identity's key.
+    void keepContextPin(const char *pin)
+    {
+        forgetContextPin();
+        contextPin_.assign(pin, pin + std::strlen(pin));
+    }
+    const std::vector<char> &contextPin() const { return contextPin_; }
+
+    // Whether the private key with `id` in the token of `slot` is marked
+    // CKA_ALWAYS_AUTHENTICATE, read with the module's own functions (libp11
+    // keeps it to itself). Unknown counts as marked: the PIN is then kept
+    // rather than a signature failing.
+    bool alwaysAuthenticates(PKCS11_SLOT *slot, const QByteArray &id) const;
+
 private:
+    void forgetContextPin()
+    {
+        if (!contextPin_.empty())
+            OPENSSL_cleanse(contextPin_.data(), contextPin_.size());
+        contextPin_.clear();
+    }
+
     void releaseRetired()
     {
         for (const SlotList &list : retired_)
@@ -217,9 +253,67 @@ private:
     }
 
     PKCS11_CTX *context_;
+    void *library_ = nullptr;
+    CK_FUNCTION_LIST_PTR functions_ = nullptr;
+    UI_METHOD *pinReader_ = nullptr;
+    std::vector<char> contextPin_;
     std::vector<SlotList> retired_;
     int identities_ = 0;
 };
+
+// libp11's question for a context-specific login, answered with the PIN the
+// module keeps; refused when it keeps none.
+int readContextPin(UI *ui, UI_STRING *question)
+{
+    const enum UI_string_types type = UI_get_string_type(question);
+    if (type != UIT_PROMPT && type != UIT_VERIFY)
+        return 1;
+    const auto *module = static_cast<const Module *>(UI_get0_user_data(ui));
+    if (!module || module->contextPin().empty())
+        return 0;
+    const std::vector<char> &pin = module->contextPin();
+    return UI_set_result_ex(ui, question, pin.data(), int(pin.size())) >= 0 ? 1 : 0;
+}
+
+Module::Module(PKCS11_CTX *context, QString path) : context_(context)
+{
+    pinReader_ = UI_create_method("Quvera token PIN");
+    if (pinReader_ && UI_method_set_reader(pinReader_, readContextPin) == 0)
+        PKCS11_set_ui_method(context_, pinReader_, this);
+    // The module libp11 has loaded, taken again for its function list.
+    library_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    auto *getList =
+        library_ ? reinterpret_cast<CK_C_GetFunctionList>(dlsym(library_, "C_GetFunctionList"))
+                 : nullptr;
+    if (!getList || getList(&functions_) != CKR_OK)
+        functions_ = nullptr;
+}
+
+bool Module::alwaysAuthenticates(PKCS11_SLOT *slot, const QByteArray &id) const
+{
+    CK_SESSION_HANDLE session = CK_INVALID_HANDLE;
+    if (!functions_ ||
+        functions_->C_OpenSession(PKCS11_get_slotid_from_slot(slot), CKF_SERIAL_SESSION, nullptr,
+                                  nullptr, &session) != CKR_OK)
+        return true;
+    CK_OBJECT_CLASS privateKey = CKO_PRIVATE_KEY;
+    QByteArray keyId = id;
+    CK_ATTRIBUTE wanted[] = {{CKA_CLASS, &privateKey, sizeof privateKey},
+                             {CKA_ID, keyId.data(), CK_ULONG(keyId.size())}};
+    CK_OBJECT_HANDLE key = CK_INVALID_HANDLE;
+    CK_ULONG found = 0;
+    CK_BBOOL always = CK_TRUE;
+    CK_ATTRIBUTE flag = {CKA_ALWAYS_AUTHENTICATE, &always, sizeof always};
+    if (functions_->C_FindObjectsInit(session, wanted, 2) == CKR_OK) {
+        if (functions_->C_FindObjects(session, &key, 1, &found) != CKR_OK)
+            found = 0;
+        functions_->C_FindObjectsFinal(session);
+    }
+    if (found == 1 && functions_->C_GetAttributeValue(session, key, &flag, 1) != CKR_OK)
+        always = CK_TRUE;
+    functions_->C_CloseSession(session);
+    return found != 1 || always == CK_TRUE;
+}
 
 store::Result<std::shared_ptr<Module>> Module::load(const QString &path)
 {
@@ -240,7 +334,7 @@ store::Result<std::shared_ptr<Module>> Module::load(const QString &path)
                                            "e tente de novo.")
                                 .arg(path)};
     }
-    auto module = std::make_shared<Module>(context);
+    auto module = std::make_shared<Module>(context, path);
     loaded.insert(path, module);
     return module;
 }
@@ -248,9 +342,9 @@ store::Result<std::shared_ptr<Module>> Module::load(const QString &path)
 class TokenIdentity final : public SigningIdentity {
 public:
     TokenIdentity(std::shared_ptr<Module> module, SlotList slots, EVP_PKEY *key, X509 *certificate,
-                  STACK_OF(X509) * chain)
+                  STACK_OF(X509) * chain, bool pinOnReader)
         : module_(std::move(module)), slots_(slots), key_(key), certificate_(certificate),
-          chain_(chain)
+          chain_(chain), pinOnReader_(pinOnReader)
     {
         module_->identityMade();
     }
@@ -268,6 +362,7 @@ public:
     X509 *certificate() const override { return certificate_; }
     stack_st_X509 *chain() const override { return chain_; }
     EVP_PKEY *privateKey() const override { return key_; }
+    bool asksPinOnReader() const override { return pinOnReader_; }
 
 private:
     std::shared_ptr<Module> module_;
@@ -275,6 +370,7 @@ private:
     EVP_PKEY *key_;
     X509 *certificate_;
     STACK_OF(X509) * chain_;
+    bool pinOnReader_;
 };
 
 class ModuleTokens final : public Tokens {
@@ -349,8 +445,8 @@ QList<TokenCertificate> ModuleTokens::certificates()
                 keyShown = bytes(keys[k].id, keys[k].id_len) == id;
             if (!keyShown)
                 continue;
-            found.append(
-                TokenCertificate{text(slot.token->label), text(certificate.label), id, info});
+            found.append(TokenCertificate{text(slot.token->label), text(certificate.label), id,
+                                          info, slot.token->secureLogin != 0});
             listed_.insert(place(found.last().token, id), der(certificate.x509));
         }
     }
@@ -464,28 +560,27 @@ ModuleTokens::loginTo(const TokenCertificate &certificate, const char *pin, Slot
     if (!privateKey)
         return pkcs11Failure(pkcs11Code(), QStringLiteral("A chave do token não pôde ser usada"));
 
-    // The certificate and the rest of the token's certificates, as copies
-    // that do not depend on the slot list.
+    // The certificate as a copy that does not depend on the slot list, and
+    // its authorities on the token (references of their own): never another
+    // identity's certificate.
     X509 *own = X509_dup(chosen->x509);
-    STACK_OF(X509) *chain = sk_X509_new_null();
-    bool copied = own && chain;
-    for (unsigned c = 0; c < certificateCount && copied; ++c) {
-        if (&certificates[c] == chosen || !certificates[c].x509)
-            continue;
-        X509 *other = X509_dup(certificates[c].x509);
-        copied = other && sk_X509_push(chain, other) > 0;
-        if (!copied)
-            X509_free(other);
-    }
-    if (!copied) {
+    QList<X509 *> held;
+    for (unsigned c = 0; c < certificateCount; ++c)
+        held.append(certificates[c].x509);
+    STACK_OF(X509) *chain = own ? issuerChain(own, held) : nullptr;
+    if (!own || !chain) {
         EVP_PKEY_free(privateKey);
         X509_free(own);
         sk_X509_pop_free(chain, X509_free);
         return store::Error{kSigningFailed,
                             QStringLiteral("O certificado do token não pôde ser copiado.")};
     }
-    return std::unique_ptr<SigningIdentity>(
-        std::make_unique<TokenIdentity>(module_, list, privateKey, own, chain));
+    const bool contextLogin = module_->alwaysAuthenticates(slot, certificate.id);
+    auto identity = std::make_unique<TokenIdentity>(module_, list, privateKey, own, chain,
+                                                    contextLogin && token->secureLogin);
+    if (contextLogin && pin)
+        module_->keepContextPin(pin);
+    return std::unique_ptr<SigningIdentity>(std::move(identity));
 }
 
 } // namespace

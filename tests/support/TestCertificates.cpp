@@ -329,20 +329,23 @@ QString SoftTokens::tokenFolder() const
 }
 
 void SoftTokens::write(const QString &token, const QByteArray &pin, const QString &file,
-                       const char *type, const QByteArray &id, const QString &label)
+                       const char *type, const QByteArray &id, const QString &label,
+                       const QStringList &more)
 {
     run(QStringLiteral("pkcs11-tool"),
-        {QStringLiteral("--module"), module(), QStringLiteral("--token-label"), token,
-         QStringLiteral("--login"), QStringLiteral("--pin"), QString::fromUtf8(pin),
-         QStringLiteral("--write-object"), file, QStringLiteral("--type"),
-         QString::fromLatin1(type), QStringLiteral("--id"), QString::fromLatin1(id.toHex()),
-         QStringLiteral("--label"), label});
+        QStringList{QStringLiteral("--module"), module(), QStringLiteral("--token-label"), token,
+                    QStringLiteral("--login"), QStringLiteral("--pin"), QString::fromUtf8(pin),
+                    QStringLiteral("--write-object"), file, QStringLiteral("--type"),
+                    QString::fromLatin1(type), QStringLiteral("--id"),
+                    QString::fromLatin1(id.toHex()), QStringLiteral("--label"), label} +
+            more);
 }
 
 void SoftTokens::importKey(const QString &token, const QByteArray &pin, const QString &pemKey,
-                           const QByteArray &id, const QString &label)
+                           const QByteArray &id, const QString &label, bool alwaysAuthenticate)
 {
-    write(token, pin, pemKey, "privkey", id, label);
+    write(token, pin, pemKey, "privkey", id, label,
+          alwaysAuthenticate ? QStringList{QStringLiteral("--always-auth")} : QStringList{});
 }
 
 void SoftTokens::importCertificate(const QString &token, const QByteArray &pin,

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -110,8 +111,10 @@ public:
     // Writes a PEM key or certificate onto the token as a private key or
     // certificate object with the PKCS#11 id and label given (pkcs11-tool
     // reads PEM as well as DER).
+    // `alwaysAuthenticate` marks the key CKA_ALWAYS_AUTHENTICATE: each use
+    // wants a context-specific login first.
     void importKey(const QString &token, const QByteArray &pin, const QString &pemKey,
-                   const QByteArray &id, const QString &label);
+                   const QByteArray &id, const QString &label, bool alwaysAuthenticate = false);
     void importCertificate(const QString &token, const QByteArray &pin,
                            const QString &pemCertificate, const QByteArray &id,
                            const QString &label);
@@ -133,7 +136,7 @@ public:
 
 private:
     void write(const QString &token, const QByteArray &pin, const QString &file, const char *type,
-               const QByteArray &id, const QString &label);
+               const QByteArray &id, const QString &label, const QStringList &more = {});
     QString tokenFolder() const;
 
     QString folder_;
