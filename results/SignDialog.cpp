@@ -8,7 +8,6 @@
 #include "ui/ProgramSettings.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QDateTime>
 #include <QDir>
@@ -40,27 +39,6 @@ const QString kPinOnReader = QStringLiteral("Digite o PIN no leitor");
 const QString kOpeningFile = QStringLiteral("Abrindo o certificado...");
 const QString kStatusLineName = QStringLiteral("lblEstado");
 
-// The status line is an alert to a screen reader: it is spoken as it shows,
-// wherever the focus is.
-class StatusLine final : public QAccessibleWidget {
-public:
-    explicit StatusLine(QWidget *label) : QAccessibleWidget(label, QAccessible::AlertMessage) {}
-    QString text(QAccessible::Text which) const override
-    {
-        if (which == QAccessible::Name)
-            return static_cast<const QLabel *>(widget())->text();
-        return QAccessibleWidget::text(which);
-    }
-};
-
-QAccessibleInterface *statusLineFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1StringView("QLabel") && object != nullptr &&
-        object->objectName() == kStatusLineName)
-        return new StatusLine(static_cast<QWidget *>(object));
-    return nullptr;
-}
-
 // The secret a box holds, as the bytes the certificate's libraries take.
 QByteArray secretOf(const QLineEdit *box)
 {
@@ -84,6 +62,17 @@ QString whoSigns(const report::sign::CertificateInfo &info)
     return lines.join(QLatin1Char('\n'));
 }
 
+// Who signs in one breath, as a screen reader announces it.
+QString whoSignsSpoken(const report::sign::CertificateInfo &info)
+{
+    QString spoken = QStringLiteral("Assina: %1, emitido por %2, válido até %3")
+                         .arg(info.holder, info.issuer,
+                              info.notAfter.toLocalTime().toString(QStringLiteral("dd/MM/yyyy")));
+    if (!info.cpf.isEmpty())
+        spoken += QStringLiteral(", CPF ") + report::sign::maskedCpf(info.cpf);
+    return spoken;
+}
+
 QLabel *labelFor(const QString &text, QWidget *box, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -104,11 +93,6 @@ struct frmAssinar::Listing {
 frmAssinar::frmAssinar(QWidget *parent, QString tokenModule)
     : ui::Dialog(parent), tokenModule_(std::move(tokenModule))
 {
-    static const bool statusLineKnown = [] {
-        QAccessible::installFactory(statusLineFactory);
-        return true;
-    }();
-    Q_UNUSED(statusLineKnown)
     setObjectName(QStringLiteral("frmAssinar"));
     setWindowTitle(kTitle);
     buildWindow();
@@ -185,10 +169,14 @@ void frmAssinar::buildWindow()
                                             Qt::TextSelectableByMouse);
     lblQuemAssina_->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(lblQuemAssina_);
+    // Says what the window shows above; nothing more on the screen.
+    announcer_ = new ui::Announcer(this);
+    announcer_->setObjectName(QStringLiteral("lblAnuncio"));
+    announcer_->keepOffScreen();
 
-    lblEstado_ = new QLabel(this);
+    // Said by a screen reader as it shows, wherever the focus is.
+    lblEstado_ = new ui::Announcer(this);
     lblEstado_->setObjectName(kStatusLineName);
-    lblEstado_->setVisible(false);
     layout->addWidget(lblEstado_);
 
     auto *buttons = new QHBoxLayout;
@@ -294,6 +282,7 @@ void frmAssinar::tokensListed(Listing listing)
                 : listing.failure,
             lstCertificados_);
         none->setFlags(Qt::NoItemFlags);
+        announcer_->announce(none->text());
         updateButtons();
         return;
     }
@@ -346,6 +335,13 @@ void frmAssinar::readCertificateFile()
 void frmAssinar::showWhoSigns(const report::sign::CertificateInfo *info)
 {
     lblQuemAssina_->setText(info != nullptr ? whoSigns(*info) : QString());
+    const QString spoken = info != nullptr ? whoSignsSpoken(*info) : QString();
+    // Read again with the button that signs.
+    cmdAssinar_->setAccessibleDescription(spoken);
+    if (spoken.isEmpty())
+        announcer_->clear();
+    else
+        announcer_->announce(spoken);
 }
 
 void frmAssinar::updateButtons()
@@ -366,14 +362,8 @@ void frmAssinar::updateButtons()
 void frmAssinar::setWaiting(const QString &status)
 {
     waiting_ = !status.isEmpty();
-    lblEstado_->setText(status);
-    // Shown again for each new status, so that a screen reader says it.
-    lblEstado_->setVisible(false);
-    lblEstado_->setVisible(waiting_);
-    if (waiting_) {
-        QAccessibleEvent alert(lblEstado_, QAccessible::Alert);
-        QAccessible::updateAccessibility(&alert);
-    }
+    // Shown, and said, again for each new status.
+    lblEstado_->announce(status);
     updateButtons();
 }
 

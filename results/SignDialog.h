@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Result.h"
+#include "ui/Announcer.h"
 #include "ui/Dialog.h"
 
 #include <QByteArray>
@@ -101,7 +102,9 @@ private:
     QListWidget *lstCertificados_ = nullptr;
     QLineEdit *txtPin_ = nullptr;
     QLabel *lblQuemAssina_ = nullptr;
-    QLabel *lblEstado_ = nullptr;
+    // Who signs, and a refusal shown in the window, told to a screen reader.
+    ui::Announcer *announcer_ = nullptr;
+    ui::Announcer *lblEstado_ = nullptr;
     QPushButton *cmdAssinar_ = nullptr;
     QTimer *readDelay_ = nullptr;
 };

@@ -164,7 +164,7 @@ private:
         if (statuses.isEmpty() || statuses.last() != status->text()) {
             statuses << status->text();
             const QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(status);
-            statusIsAnAlert = heard != nullptr && heard->role() == QAccessible::AlertMessage &&
+            statusIsAnAlert = heard != nullptr && heard->role() == QAccessible::Notification &&
                               heard->text(QAccessible::Name) == status->text();
         }
         if (closeWhileWaiting && signClicked_ && signing_->isVisible())

@@ -12,7 +12,8 @@ speech-dispatcher. Everything it starts ends with it.
         --make-file BUILD/tools/quvera-make-assessment-file \\
         --answered-file tests/fixtures/assessment-v1.quvera CHECK
 
-CHECK is one of: option-groups, window-text, enter-presses, f10, secrets-unspoken.
+CHECK is one of: option-groups, window-text, enter-presses, f10, secrets-unspoken,
+who-signs-heard.
 QUVERA_A11Y_KEEP=1 keeps the session's folder (every process's output, Orca's
 debug output); QUVERA_A11Y_VERBOSE=1 tells each focus the keys reach.
 """
@@ -182,11 +183,13 @@ class Session:
         self.app = None
         self._last_focus = None
 
-    def start(self, program, make_file, with_orca, answered_file=None):
+    def start(self, program, make_file, with_orca, answered_file=None, prepare=None):
         # Processes whose parent ends come here instead of to init, so that
         # the activated bus services end with the rest.
         _libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
         self.env = self._environment()
+        if prepare is not None:
+            prepare(self)
         self._start_x_server()
         self._start_session_bus()
         self._start_program(program, make_file, answered_file)
@@ -886,6 +889,55 @@ def check_secrets_unspoken(s):
         print("Orca said:", said)
 
 
+# A certificate file as an A1 holder has it, and its password.
+CERTIFICATE_PASSWORD = "senhadocertificado"
+HOLDER = "MARIA DA SILVA"
+CPF = "12345678909"
+
+
+def prepare_certificate(s):
+    """A .p12 of a signing certificate, remembered as the last one chosen, so
+    that the signing window opens with it."""
+    folder = os.path.join(s.root, "certificado")
+    os.makedirs(folder)
+    key, cert, p12 = (os.path.join(folder, n) for n in ("chave.pem", "cert.pem", "maria.p12"))
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                    "-out", cert, "-days", "365", "-subj", f"/CN={HOLDER}:{CPF}/O=ICP-Brasil",
+                    "-addext", "keyUsage=critical,digitalSignature,nonRepudiation"],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["openssl", "pkcs12", "-export", "-in", cert, "-inkey", key, "-out", p12,
+                    "-passout", f"pass:{CERTIFICATE_PASSWORD}"], check=True)
+    settings = os.path.join(s.env["XDG_CONFIG_HOME"], "quvera")
+    os.makedirs(settings, exist_ok=True)
+    with open(os.path.join(settings, "quvera.ini"), "w", encoding="utf-8") as ini:
+        ini.write(f"[Assinatura]\ntipo=A1\ncertificado={p12}\n")
+
+
+def check_who_signs_heard(s):
+    """Once the certificate file and its password are given, Orca says who
+    signs, once, and "Assinar e salvar" describes it."""
+    window = open_signing_window(s)
+    tab_to(s, window, "password text", "Senha:")
+    mark = s.speech.mark()
+    s.keys(*CERTIFICATE_PASSWORD)
+    valid_until = subprocess.run(
+        ["date", "-d", "+365 days", "+%d/%m/%Y"], check=True, stdout=subprocess.PIPE,
+        text=True).stdout.strip()
+    # The certificate is its own issuer.
+    expected = (f"Assina: {HOLDER}, emitido por {HOLDER}:{CPF}, válido até {valid_until}, "
+                f"CPF ***.{CPF[3:6]}.{CPF[6:9]}-**")
+    s.speech.wait_for(f"'{expected}'", lambda said: expected in said, mark)
+    button = s.find(window, "push button", "Assinar e salvar")
+    if words(button.description) != expected:
+        raise Failure(f"'Assinar e salvar' is described as '{button.description}'")
+    # Said once: nothing more said of it while the window stays as it is.
+    time.sleep(1.5)
+    _pause()
+    times = sum(line.count(expected) for line in s.speech.said(mark))
+    if times != 1:
+        raise Failure(f"Orca said who signs {times} times: {s.speech.said(mark)}")
+
+
 # Each check: whether Orca listens, and whether the file holds answers.
 CHECKS = {
     "option-groups": (check_option_groups, True, True),
@@ -893,6 +945,7 @@ CHECKS = {
     "enter-presses": (check_enter_presses, False, True),
     "f10": (check_f10, False, False),
     "secrets-unspoken": (check_secrets_unspoken, True, True),
+    "who-signs-heard": (check_who_signs_heard, True, True, prepare_certificate),
 }
 
 
@@ -904,7 +957,7 @@ def main():
                         help="an assessment file whose fifteen questions are answered")
     parser.add_argument("check", choices=sorted(CHECKS))
     args = parser.parse_args()
-    check, with_orca, answered = CHECKS[args.check]
+    check, with_orca, answered, *prepare = CHECKS[args.check]
 
     session = None
     # A stop from outside (a test timeout) ends the session too.
@@ -913,7 +966,8 @@ def main():
     try:
         session = Session()
         session.start(args.program, args.make_file, with_orca,
-                      args.answered_file if answered else None)
+                      args.answered_file if answered else None,
+                      prepare[0] if prepare else None)
         check(session)
     except Failure as failure:
         print(f"FAIL {args.check}: {failure}")
