@@ -5,6 +5,7 @@
 #include "app/FileMenu.h"
 #include "app/HandOver.h"
 #include "app/SupportWindow.h"
+#include "app/Version.h"
 #include "questionnaires/QuestionnaireForm.h"
 #include "report/PrinterPage.h"
 #include "results/ResultsWindow.h"
@@ -169,7 +170,8 @@ void Menu::buildWindow()
                                                  "periculosidade"),
                                   QStringLiteral("Panel2")),
                       1);
-    status->addWidget(statusPanel(QStringLiteral("Version: 19.06.20"), QStringLiteral("Panel3")));
+    status->addWidget(statusPanel(QStringLiteral("Version: ") + QLatin1StringView(kVersion),
+                                  QStringLiteral("Panel3")));
     setStatusBar(status);
 }
 

@@ -1,5 +1,7 @@
 #include "app/SupportWindow.h"
 
+#include "app/Version.h"
+
 #include "ui/Colours.h"
 #include "ui/Twips.h"
 
@@ -58,7 +60,7 @@ frmInformacoes::frmInformacoes(QWidget *parent) : ui::Dialog(parent)
     contact->setFont(ui::msSansSerif(9.75, true));
     ui::setTextColour(contact, kBlue);
     QLabel *edition =
-        supportLine(frame2, QStringLiteral("Label4"), QStringLiteral("Edição 19.06.20"), 2);
+        supportLine(frame2, QStringLiteral("Label4"), QStringLiteral("Edição ") + QLatin1StringView(kVersion), 2);
 
     auto *frame1 = new QGroupBox(this);
     frame1->setObjectName(QStringLiteral("Frame1"));

@@ -80,7 +80,7 @@ rules=$(mktemp -d "${TMPDIR:-/tmp}/quvera-install-XXXXXX")
 entry_file=
 trap 'rm -rf -- "$staging" "$rules" ${entry_file:+"$entry_file"}' EXIT
 cmake --install "$build" --prefix "$rules" >/dev/null
-cat -- "$rules/quvera" >"$staging/quvera"
+cat -- "$rules/bin/quvera" >"$staging/quvera"
 # A file system without modes runs every file; on one with modes this works.
 chmod 755 -- "$staging/quvera" 2>/dev/null || true
 
@@ -110,7 +110,7 @@ install -m 644 -- "$source_dir/resources/assessment-file.svg" \
   "$icons/scalable/mimetypes/$quvera_file_icon.svg"
 install -m 644 -- "$source_dir/desktop/$quvera_desktop_id.mime.xml" \
   "$mime/packages/$quvera_desktop_id.xml"
-install -m 644 -- "$source_dir/desktop/$quvera_desktop_id.metainfo.xml" \
+install -m 644 -- "$rules/share/metainfo/$quvera_desktop_id.metainfo.xml" \
   "$metainfo/$quvera_desktop_id.metainfo.xml"
 entry=$(<"$source_dir/desktop/$quvera_desktop_id.desktop.in")
 exec_value=$(quvera_desktop_exec "$program")
