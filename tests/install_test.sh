@@ -270,7 +270,8 @@ mount_stick() {
   local kind=$1 dir=$2 image=$2.img loop
   [ "$(id -u)" = 0 ] && [ -e /dev/fuse ] || { echo "no root or no FUSE"; return 1; }
   mkdir -p -- "$dir"
-  truncate -s 32M -- "$image"
+  # Room for the sanitizers' build of the program too.
+  truncate -s 256M -- "$image"
   if [ "$kind" = exFAT ]; then
     command -v mkfs.exfat >/dev/null && command -v mount.exfat-fuse >/dev/null ||
       { echo "exfatprogs or exfat-fuse missing"; return 1; }

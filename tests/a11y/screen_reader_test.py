@@ -868,7 +868,7 @@ def check_secret_boxes(s, window, box_name):
     if secret_characters & set(shown) or secret_characters & set(str(value)):
         raise Failure(f"'{box_name}' reads '{shown}' (value '{value}') on the bus")
     told = [line for line in said
-            if any(piece in line for piece in pieces(SECRET, 2))
+            if any(piece in line for piece in pieces(SECRET))
             or line.strip().lower() in {c.lower() for c in SECRET}]
     if told:
         raise Failure(f"Orca said {told} while '{box_name}' was typed into; all it said: {said}")
