@@ -822,8 +822,13 @@ def pieces(text, length=3):
 def check_secret_boxes(s, window, box_name):
     """Types SECRET into the box, listening to every event of the bus and to
     Orca, and fails at the first trace of it."""
+    reached = s.speech.mark()
     tab_to(s, window, "password text", box_name)
     box = s.focused()
+    # Orca echoes keys as it believes the focus is: the box is typed into
+    # once Orca has said it is there.
+    s.speech.wait_for(f"'{box_name} password text'",
+                      lambda said: f"{box_name} password text" in said, reached)
     heard = []
 
     def listen(event):
