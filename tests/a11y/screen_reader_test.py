@@ -155,6 +155,17 @@ class Speech:
         with self._lock:
             return sum(1 for line in self._lines[since:] if line.startswith(start))
 
+    LOCUS = re.compile(r"locusOfFocus: \[(.*?)\]")
+
+    def locus(self):
+        """What Orca last took to have the focus, as "role | name"."""
+        with self._lock:
+            for line in reversed(self._lines):
+                match = self.LOCUS.search(line)
+                if match:
+                    return match.group(1)
+        return None
+
     def wait_for(self, what, predicate, since):
         try:
             return wait_until(f"Orca to say {what}",
@@ -822,13 +833,12 @@ def pieces(text, length=3):
 def check_secret_boxes(s, window, box_name):
     """Types SECRET into the box, listening to every event of the bus and to
     Orca, and fails at the first trace of it."""
-    reached = s.speech.mark()
     tab_to(s, window, "password text", box_name)
     box = s.focused()
     # Orca echoes keys as it believes the focus is: the box is typed into
-    # once Orca has said it is there.
-    s.speech.wait_for(f"'{box_name} password text'",
-                      lambda said: f"{box_name} password text" in said, reached)
+    # once Orca has it there.
+    wait_until(f"Orca to have the focus on '{box_name}' (it has {s.speech.locus()})",
+               lambda: s.speech.locus() == f"password text | {box_name}")
     heard = []
 
     def listen(event):
