@@ -2,9 +2,12 @@
 // in a folder of its own, in the user's data folder for a packaged program,
 // which makes it there from the package's delivered file at the first start.
 #include "app/DataPlace.h"
+#include "app/Menu.h"
+#include "app/ProgramState.h"
 #include "store/Database.h"
 #include "store/sqlcipher.h"
 #include "support/EnvironmentSetting.h"
+#include "support/ModalDriver.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -13,6 +16,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -147,6 +151,26 @@ private Q_SLOTS:
                      qPrintable(made.error().description));
         }
         QVERIFY(!QFile::exists(QFile::decodeName(file)));
+    }
+
+    // At start-up, a template that cannot be used is told in the start-up's
+    // "Erro" box, and the program goes on without a file, having made none.
+    void startUpTellsAMissingTemplate()
+    {
+        QTemporaryDir dir;
+        EnvironmentSetting display("DISPLAY", ":data-place-" + QByteArray::number(::getpid()));
+        const QByteArray folder = QFile::encodeName(dir.path()) + "/home/.local/share/quvera";
+        app::ProgramState state(folder);
+        state.templateFile = QFile::encodeName(dir.path()) + "/usr/share/quvera/QuveraData.mdb";
+        testing::MessageBoxAnswerer box;
+        const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+        QVERIFY(menu);
+        QVERIFY(box.shown);
+        QCOMPARE(box.title, QStringLiteral("Erro"));
+        QCOMPARE(box.text.split(QStringLiteral("\r\n")).size(), 4);
+        QVERIFY2(box.text.contains(QFile::decodeName(state.templateFile)), qPrintable(box.text));
+        QVERIFY(!state.BancoDados);
+        QVERIFY(!QFile::exists(QFile::decodeName(folder) + QStringLiteral("/QuveraData.mdb")));
     }
 };
 
