@@ -16,8 +16,8 @@ packages=(
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils qpdf libcups2-dev
   # real X server for screenshots and end-to-end runs
   xvfb xauth x11-utils imagemagick
-  # the Debian package and its checks
-  dpkg-dev lintian
+  # the Debian package and its checks (pgrep finds the installed program)
+  dpkg-dev lintian procps
   # benchmarks, fuzzing, memory checks
   libbenchmark-dev hyperfine time clang libclang-rt-14-dev valgrind
   # checking the menu entry, the description and the file type, and launching
