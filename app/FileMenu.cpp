@@ -142,7 +142,6 @@ void FileMenu::fillRecentMenu()
                       : RecentFiles::menuText(entry) + QStringLiteral(" (indisponível)"));
         action->setObjectName(QStringLiteral("mnuRecente"));
         action->setData(entry.path);
-        action->setProperty("nativePath", entry.native);
         // Listed again as available once its folder is back (the stick
         // plugged in): the menu is filled each time it opens.
         action->setEnabled(available);

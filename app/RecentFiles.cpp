@@ -55,7 +55,7 @@ QList<RecentFile> RecentFiles::entries() const
 
 void RecentFiles::add(const QString &path, const QString &company)
 {
-    add(QFile::encodeName(normalPath(path)), company);
+    add(QFile::encodeName(path), company);
 }
 
 void RecentFiles::add(const QByteArray &nativePath, const QString &company)
@@ -69,7 +69,7 @@ void RecentFiles::add(const QByteArray &nativePath, const QString &company)
 
 void RecentFiles::remove(const QString &path)
 {
-    remove(QFile::encodeName(normalPath(path)));
+    remove(QFile::encodeName(path));
 }
 
 void RecentFiles::remove(const QByteArray &nativePath)

@@ -157,10 +157,10 @@ Status copyAssessmentFile(Database &source, const QString &target, const QByteAr
                           ExistingFile existing)
 {
     const QFileInfo info(target);
-    if (sameFile(QFile::encodeName(info.absoluteFilePath()), QFile::encodeName(source.path())))
+    const QByteArray name = QFile::encodeName(info.absoluteFilePath());
+    if (sameFile(name, QFile::encodeName(source.path())))
         return Error{SQLITE_CANTOPEN,
                      QStringLiteral("Uma cópia não pode substituir o próprio arquivo aberto.")};
-    const QByteArray name = QFile::encodeName(info.absoluteFilePath());
     if (Status usable = checkTarget(info, existing); !usable)
         return named(usable, name);
     TemporaryFile temporary;

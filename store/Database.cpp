@@ -122,8 +122,11 @@ Result<std::shared_ptr<Database>> Database::OpenReadOnly(const QByteArray &path,
 Result<std::shared_ptr<Database>> Database::open(const QByteArray &path, const QByteArray &password,
                                                  std::unique_ptr<FileLock> lock, bool readOnly)
 {
-    if (Status ordinary = requireOrdinaryFile(path); !ordinary)
-        return ordinary.error();
+    // A lock has looked at the file it holds already.
+    if (!lock) {
+        if (Status ordinary = requireOrdinaryFile(path); !ordinary)
+            return ordinary.error();
+    }
     sqlite3 *raw = nullptr;
     // Without CREATE: a missing file is an error, never a new file.
     const int rc = sqlite3_open_v2(

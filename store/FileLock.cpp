@@ -37,12 +37,13 @@ Result<std::unique_ptr<FileLock>> FileLock::acquire(const QByteArray &path)
     // Read-only is enough for flock, and opens a write-protected file too,
     // whose refusal is then the engine's own. Non-blocking, so that a FIFO
     // put in the file's place is refused instead of waited on.
-    if (Status ordinary = requireOrdinaryFile(path); !ordinary)
-        return ordinary.error();
     const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (descriptor < 0)
+    if (descriptor < 0) {
+        // A socket cannot be opened at all: say what the name is.
+        if (Status ordinary = requireOrdinaryFile(path); !ordinary)
+            return ordinary.error();
         return Error{SQLITE_CANTOPEN, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN))};
-    // Checked again on what was opened: the name may have changed meanwhile.
+    }
     struct stat info {};
     if (::fstat(descriptor, &info) == 0) {
         if (Status ordinary = requireOrdinaryFile(info, path); !ordinary) {
