@@ -121,11 +121,13 @@ void FileMenu::buildMenu()
     connect(nova, &QAction::triggered, this, &FileMenu::mnuNova_Click);
     connect(abrir, &QAction::triggered, this, &FileMenu::mnuAbrir_Click);
     connect(copia, &QAction::triggered, this, &FileMenu::mnuCopia_Click);
-    connect(mnuRecentes_, &QMenu::aboutToShow, this, &FileMenu::fillRecentMenu);
-    fillRecentMenu();
+    connect(mnuRecentes_, &QMenu::aboutToShow, this, [this] { fillRecentMenu(true); });
+    // At start-up no folder is looked at: one on a share out of reach could
+    // hold the window back. The list is filled again, looking, as it opens.
+    fillRecentMenu(false);
 }
 
-void FileMenu::fillRecentMenu()
+void FileMenu::fillRecentMenu(bool lookAtFolders)
 {
     mnuRecentes_->clear();
     const QList<RecentFile> entries = RecentFiles(*settings_).entries();
@@ -136,7 +138,7 @@ void FileMenu::fillRecentMenu()
         return;
     }
     for (const RecentFile &entry : entries) {
-        const bool available = isFolderThere(entry.native);
+        const bool available = !lookAtFolders || isFolderThere(entry.native);
         QAction *action = mnuRecentes_->addAction(
             available ? RecentFiles::menuText(entry)
                       : RecentFiles::menuText(entry) + QStringLiteral(" (indisponível)"));

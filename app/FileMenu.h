@@ -59,7 +59,9 @@ Q_SIGNALS:
 
 private:
     void buildMenu();
-    void fillRecentMenu();
+    // Each entry, marked unavailable when its folder is absent (only when
+    // `lookAtFolders`).
+    void fillRecentMenu(bool lookAtFolders);
     void takeDatabase(std::shared_ptr<store::Database> database);
     void updateTitle();
     QString openFilePath() const;
