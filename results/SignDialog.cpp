@@ -338,10 +338,7 @@ void frmAssinar::showWhoSigns(const report::sign::CertificateInfo *info)
     const QString spoken = info != nullptr ? whoSignsSpoken(*info) : QString();
     // Read again with the button that signs.
     cmdAssinar_->setAccessibleDescription(spoken);
-    if (spoken.isEmpty())
-        announcer_->clear();
-    else
-        announcer_->announce(spoken);
+    announcer_->announce(spoken);
 }
 
 void frmAssinar::updateButtons()

@@ -15,6 +15,7 @@ class Announcer final : public QLabel {
 public:
     explicit Announcer(QWidget *parent = nullptr);
 
+    // An empty text clears.
     void announce(const QString &text);
     // Nothing to say: the line is hidden, and the next text is said anew.
     void clear();
