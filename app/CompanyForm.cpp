@@ -47,7 +47,7 @@ QString validDateText(const QString &text)
 }
 
 // The text of a company field; Null reads as the empty text.
-store::Result<QString> fieldText(const store::TableCursor &cursor, QStringView field)
+core::Result<QString> fieldText(const store::TableCursor &cursor, QStringView field)
 {
     auto value = cursor.Field(field);
     if (!value)
@@ -265,7 +265,7 @@ bool frmCadastro::Form_Load()
         return false;
     }
     companyCursor_ = std::move(opened).value();
-    if (store::Status indexed = companyCursor_->SetIndex(u"PrimaryKey"); !indexed) {
+    if (core::Status indexed = companyCursor_->SetIndex(u"PrimaryKey"); !indexed) {
         ui::showStoreError(this, indexed.error());
         return false;
     }
@@ -291,7 +291,7 @@ bool frmCadastro::saveRecord()
     txtData_->setText(validDateText(txtData_->text()));
 
     // A text, even an empty one, is stored as a text: only Null is Null.
-    store::Status status = companyCursor_->Edit();
+    core::Status status = companyCursor_->Edit();
     if (status)
         status = companyCursor_->SetField(u"Data", QVariant(txtData_->text()));
     if (status)
@@ -343,7 +343,7 @@ void frmCadastro::cmdLimpar_Click()
     answersCursor_ = std::move(opened).value();
     // Every answer is cleared in one transaction: a failure or a kill half-way
     // leaves them all as they were, never some cleared and some not.
-    const store::Status cleared =
+    const core::Status cleared =
         store::writeTogether(*state_.BancoDados, [&] { return store::clearAll(*answersCursor_); });
     if (!cleared)
         ui::showStoreError(this, cleared.error());

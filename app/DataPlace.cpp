@@ -1,8 +1,9 @@
 #include "app/DataPlace.h"
 
+#include "core/FilePath.h"
+#include "core/SystemError.h"
 #include "store/AssessmentFile.h"
 #include "store/DatabaseLocation.h"
-#include "store/SystemError.h"
 
 #include <QtGlobal>
 
@@ -28,17 +29,17 @@ QByteArray userDataFolder()
 }
 
 // mkdir -p, the last folder private to the user.
-store::Status makeFolders(const QByteArray &folder)
+core::Status makeFolders(const QByteArray &folder)
 {
     struct stat info {};
     if (::stat(folder.constData(), &info) == 0)
         return {};
-    const QByteArray parent = store::folderOf(folder);
+    const QByteArray parent = core::folderOf(folder);
     if (parent != folder && parent != "/" && parent != ".")
-        if (store::Status made = makeFolders(parent); !made)
+        if (core::Status made = makeFolders(parent); !made)
             return made;
     if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
-        return store::namingFile(store::systemError(errno), folder);
+        return core::namingFile(core::systemError(errno), folder);
     return {};
 }
 
@@ -50,16 +51,16 @@ DataPlace dataPlaceFor(const QByteArray &programFolder)
         return {programFolder, {}};
     // /usr/bin/quvera finds /usr/share/quvera/QuveraData.mdb.
     return {userDataFolder(),
-            store::folderOf(programFolder) + "/share/quvera/" + store::kDatabaseFileName};
+            core::folderOf(programFolder) + "/share/quvera/" + store::kDatabaseFileName};
 }
 
-store::Status makeMissingFile(const QByteArray &file, const QByteArray &templateFile,
-                              const QByteArray &password)
+core::Status makeMissingFile(const QByteArray &file, const QByteArray &templateFile,
+                             const QByteArray &password)
 {
     struct stat info {};
     if (::lstat(file.constData(), &info) == 0 || errno != ENOENT)
         return {}; // there, or for the opening to say why not
-    if (store::Status folder = makeFolders(store::folderOf(file)); !folder)
+    if (core::Status folder = makeFolders(core::folderOf(file)); !folder)
         return folder;
     return store::createFromTemplate(templateFile, file, password);
 }

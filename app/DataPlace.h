@@ -6,7 +6,7 @@
 // file is QuveraData.mdb in the user's data folder ($XDG_DATA_HOME/quvera, by
 // default ~/.local/share/quvera), made at the first start from the delivered
 // file the package holds, and never replaced after that.
-#include "store/Result.h"
+#include "core/Result.h"
 
 #include <QByteArray>
 
@@ -28,7 +28,7 @@ DataPlace dataPlaceFor(const QByteArray &programFolder);
 // Makes the file at `file` from `templateFile` when there is none, in a
 // folder private to the user made for it; a file that is there stays as it
 // is. The failures are those of opening the file.
-store::Status makeMissingFile(const QByteArray &file, const QByteArray &templateFile,
-                              const QByteArray &password);
+core::Status makeMissingFile(const QByteArray &file, const QByteArray &templateFile,
+                             const QByteArray &password);
 
 } // namespace app

@@ -3,8 +3,9 @@
 #include "app/Menu.h"
 #include "app/ProgramState.h"
 #include "app/RecentFiles.h"
+#include "catalogue/AnswerKeys.h"
+#include "core/FilePath.h"
 #include "report/ReportFileName.h"
-#include "screening/AnswerKeys.h"
 #include "store/AssessmentFile.h"
 #include "store/CompanyRecord.h"
 #include "store/Database.h"
@@ -63,7 +64,7 @@ store::ExistingFile existingAt(const QString &target)
 bool isFolderThere(const QByteArray &path)
 {
     struct stat folder {};
-    return ::stat(store::folderOf(path).constData(), &folder) == 0 && S_ISDIR(folder.st_mode);
+    return ::stat(core::folderOf(path).constData(), &folder) == 0 && S_ISDIR(folder.st_mode);
 }
 
 bool isGoneFromItsFolder(const QByteArray &path)
@@ -203,7 +204,7 @@ void FileMenu::mnuNova_Click()
         true);
     if (target.isEmpty() || !refuseOpenFileAsTarget(target, title))
         return;
-    const store::Status made = store::createAssessmentFile(
+    const core::Status made = store::createAssessmentFile(
         target, store::databasePassword(), catalogue::answerKeys(), existingAt(target));
     if (!made) {
         showWriteFailure(title, QStringLiteral("A avaliação não foi criada."), made.error());
@@ -241,7 +242,7 @@ void FileMenu::mnuCopia_Click()
         chooseFile(QStringLiteral("CopyAssessmentDialog"), title, proposed, true);
     if (target.isEmpty() || !refuseOpenFileAsTarget(target, title))
         return;
-    const store::Status copied = store::copyAssessmentFile(
+    const core::Status copied = store::copyAssessmentFile(
         *state_.BancoDados, target, store::databasePassword(), existingAt(target));
     if (!copied) {
         showWriteFailure(title, QStringLiteral("A cópia não foi salva."), copied.error());
@@ -252,7 +253,7 @@ void FileMenu::mnuCopia_Click()
 
 void FileMenu::openRecent(const QByteArray &path)
 {
-    const store::Status opened = openShowingFailure(path);
+    const core::Status opened = openShowingFailure(path);
     // A stick not plugged in, a shared folder not reached, a file another
     // copy has open: the entry is still the client's, and stays.
     if (!opened && (isGoneFromItsFolder(path) || store::isNotAnAssessment(opened.error())))
@@ -269,7 +270,7 @@ bool FileMenu::openAssessment(const QByteArray &nativePath)
     return openShowingFailure(nativePath).ok();
 }
 
-store::Status FileMenu::openShowingFailure(const QByteArray &native)
+core::Status FileMenu::openShowingFailure(const QByteArray &native)
 {
     // The open file is open already; a second handle would find it locked.
     if (state_.BancoDados && store::sameFile(native, state_.openFileBytes())) {
@@ -278,7 +279,7 @@ store::Status FileMenu::openShowingFailure(const QByteArray &native)
     }
     auto opened = store::Database::OpenAssessment(native, store::databasePassword());
     if (!opened) {
-        if (opened.error().code == store::kFileInUse)
+        if (store::isFileInUse(opened.error()))
             showFileInUse(window_, opened.error());
         else
             ui::showError(window_, QStringLiteral("Erro"), Menu::openingErrorText(opened.error()));
@@ -324,20 +325,19 @@ QString FileMenu::companyOfOpenFile() const
 {
     if (!state_.BancoDados)
         return {};
-    const store::Result<QString> name = store::companyName(*state_.BancoDados);
+    const core::Result<QString> name = store::companyName(*state_.BancoDados);
     return name ? *name : QString();
 }
 
-void FileMenu::showWriteFailure(const QString &title, const QString &what,
-                                const store::Error &error)
+void FileMenu::showWriteFailure(const QString &title, const QString &what, const core::Error &error)
 {
-    if (error.code == store::kFileInUse)
+    if (store::isFileInUse(error))
         showFileInUse(window_, error);
     else
         ui::showError(window_, title, what + QStringLiteral("\r\nRef.: %1").arg(error.description));
 }
 
-void FileMenu::showFileInUse(QWidget *parent, const store::Error &error)
+void FileMenu::showFileInUse(QWidget *parent, const core::Error &error)
 {
     ui::showWarning(parent, QStringLiteral("Arquivo em uso"), error.description);
 }

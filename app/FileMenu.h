@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Result.h"
+#include "core/Result.h"
 
 #include <QObject>
 #include <QSettings>
@@ -51,7 +51,7 @@ public:
     void noteOpenFile();
 
     // The box for a file that another copy has open.
-    static void showFileInUse(QWidget *parent, const store::Error &error);
+    static void showFileInUse(QWidget *parent, const core::Error &error);
 
 Q_SIGNALS:
     // A new, empty assessment became the open file.
@@ -67,12 +67,12 @@ private:
     QString openFilePath() const;
     QString companyOfOpenFile() const;
     // openAssessment(), telling what failed.
-    store::Status openShowingFailure(const QByteArray &native);
+    core::Status openShowingFailure(const QByteArray &native);
     QString chooseFile(const QString &name, const QString &title, const QString &proposedPath,
                        bool saving);
     // A new file or a copy that could not be written: another copy holds the
     // target, or the reason, after `what` happened.
-    void showWriteFailure(const QString &title, const QString &what, const store::Error &error);
+    void showWriteFailure(const QString &title, const QString &what, const core::Error &error);
     // Refuses a target that is the open file itself; true when it may be used.
     bool refuseOpenFileAsTarget(const QString &target, const QString &title);
 

@@ -89,12 +89,12 @@ QIcon programIcon()
 // The start file when one was named, else the program folder's own file;
 // held by this copy for as long as it stays open.
 // A packaged program's own file is first made from its template when missing.
-store::Result<std::shared_ptr<store::Database>> openDatabase(const QByteArray &path,
-                                                             const QByteArray &password,
-                                                             const QByteArray &templateFile = {})
+core::Result<std::shared_ptr<store::Database>> openDatabase(const QByteArray &path,
+                                                            const QByteArray &password,
+                                                            const QByteArray &templateFile = {})
 {
     if (!templateFile.isEmpty()) {
-        if (store::Status made = makeMissingFile(path, templateFile, password); !made)
+        if (core::Status made = makeMissingFile(path, templateFile, password); !made)
             return made.error();
     }
     return store::Database::OpenAssessment(path, password);
@@ -254,7 +254,7 @@ std::unique_ptr<Menu> Menu::start(ProgramState &state)
     // The connection is made on the worker and used here only once get() has
     // handed it over, so no two threads ever use it at the same time.
     QEventLoop opening;
-    std::future<store::Result<std::shared_ptr<store::Database>>> opened =
+    std::future<core::Result<std::shared_ptr<store::Database>>> opened =
         std::async(std::launch::async,
                    [&opening, path = state.openFileBytes(), password = store::databasePassword(),
                     templateFile = state.openFile.isEmpty() ? state.templateFile : QByteArray()] {
@@ -291,7 +291,7 @@ std::unique_ptr<Menu> Menu::start(ProgramState &state)
 bool Menu::passSingleInstanceTest(ProgramState &state, SingleInstance &instance)
 {
     state.openFile = state.startFile;
-    const store::Result<bool> acquired = instance.tryAcquire();
+    const core::Result<bool> acquired = instance.tryAcquire();
     if (!state.startFile.isEmpty())
         return true;
     if (!acquired) {
@@ -311,14 +311,14 @@ void Menu::refuseSecondCopy()
                     QStringLiteral("Programa ativo pela segunda vez, será fechado!"));
 }
 
-bool Menu::takeOpenedDatabase(store::Result<std::shared_ptr<store::Database>> opened)
+bool Menu::takeOpenedDatabase(core::Result<std::shared_ptr<store::Database>> opened)
 {
     if (opened) {
         state_.BancoDados = std::move(opened).value();
         fileMenu_->noteOpenFile();
         return true;
     }
-    if (opened.error().code == store::kFileInUse) {
+    if (store::isFileInUse(opened.error())) {
         FileMenu::showFileInUse(nullptr, opened.error());
         return false;
     }
@@ -353,13 +353,13 @@ void Menu::openHandedOverFiles()
         fileMenu_->openAssessment(pendingFiles_.takeFirst());
 }
 
-QString Menu::openingErrorText(const store::Error &error)
+QString Menu::openingErrorText(const core::Error &error)
 {
     return QStringLiteral("Ocorreu um erro na Abertura de Arquivos.\r\n"
                           "Como referência, anote o seguinte número: \r\n"
                           "Número de Erro => %1\r\n"
                           "Ref.: %2")
-        .arg(error.code)
+        .arg(error.referenceNumber())
         // A line break in the description would add lines to the box.
         .arg(QString(error.description)
                  .replace(QLatin1StringView("\r\n"), QLatin1StringView(" "))

@@ -2,7 +2,7 @@
 
 #include "app/ProgramState.h"
 #include "app/SingleInstance.h"
-#include "store/Result.h"
+#include "core/Result.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,10 +17,12 @@ class QMenu;
 namespace screening {
 struct ScreeningOpeners;
 }
+namespace core {
+struct Error;
+}
 namespace store {
 class Database;
-struct Error;
-} // namespace store
+}
 
 namespace app {
 
@@ -63,7 +65,7 @@ public:
     static std::unique_ptr<Menu> start(ProgramState &state);
 
     // The "Erro" box's text for a failed opening: always four lines.
-    static QString openingErrorText(const store::Error &error);
+    static QString openingErrorText(const core::Error &error);
 
 private:
     Menu(ProgramState &state, std::unique_ptr<SingleInstance> instance,
@@ -72,7 +74,7 @@ private:
     static bool passSingleInstanceTest(ProgramState &state, SingleInstance &instance);
     static void refuseSecondCopy();
     // False when the file is open in another copy: the program is to end.
-    bool takeOpenedDatabase(store::Result<std::shared_ptr<store::Database>> opened);
+    bool takeOpenedDatabase(core::Result<std::shared_ptr<store::Database>> opened);
     // Opens a file handed over by a later start, as "Abrir avaliação" does,
     // once the start-up is done and no other window of the program is open,
     // and raises the window.

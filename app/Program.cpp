@@ -3,6 +3,7 @@
 #include "app/DataPlace.h"
 #include "app/Menu.h"
 #include "app/QtTranslations.h"
+#include "core/FilePath.h"
 #include "store/DatabaseLocation.h"
 #include "ui/Centring.h"
 #include "ui/KeyboardConventions.h"
@@ -50,7 +51,7 @@ QByteArray executablePath(const char *argv0)
 
 QByteArray findProgramFolder(const char *argv0)
 {
-    return store::folderOf(executablePath(argv0));
+    return core::folderOf(executablePath(argv0));
 }
 
 QByteArray startFileArgument(int argc, char *argv[])

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/Printers.h"
+#include "report/Printers.h"
 #include "store/DatabaseLocation.h"
 
 #include <QByteArray>
@@ -47,8 +47,8 @@ struct ProgramState {
     // goes on to the screening form. Set to 0 before the company form opens.
     qint16 OpcaoCadastro = 0;
     // The printers the system offers, and the one printing goes to.
-    results::SystemPrinters printers;
-    results::CurrentPrinter currentPrinter;
+    report::SystemPrinters printers;
+    report::CurrentPrinter currentPrinter;
 };
 
 } // namespace app

@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "core/SystemError.h"
+
 #include <QCryptographicHash>
 
 #include <cerrno>
@@ -14,21 +16,16 @@ namespace app {
 
 namespace {
 
-store::Error systemError(int code)
-{
-    return {code, QString::fromLocal8Bit(std::strerror(code))};
-}
-
 // A real folder (not a link to one) of this user that no one else may write.
-store::Status requirePrivateFolder(const QByteArray &folder)
+core::Status requirePrivateFolder(const QByteArray &folder)
 {
     struct stat info {};
     if (::lstat(folder.constData(), &info) != 0)
-        return systemError(errno);
+        return core::systemError(errno, core::Domain::Lock);
     if (!S_ISDIR(info.st_mode))
-        return systemError(ENOTDIR);
+        return core::systemError(ENOTDIR, core::Domain::Lock);
     if (info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return systemError(EPERM);
+        return core::systemError(EPERM, core::Domain::Lock);
     return {};
 }
 
@@ -40,7 +37,7 @@ QByteArray temporaryFolder()
     return folder.startsWith('/') ? folder : QByteArrayLiteral("/tmp");
 }
 
-store::Result<QByteArray> privateFolder()
+core::Result<QByteArray> privateFolder()
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (runtime.startsWith('/') && requirePrivateFolder(runtime))
@@ -49,8 +46,8 @@ store::Result<QByteArray> privateFolder()
     // first: such a folder is refused, never used.
     const QByteArray folder = temporaryFolder() + "/quvera-" + QByteArray::number(::geteuid());
     if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
-        return systemError(errno);
-    if (store::Status usable = requirePrivateFolder(folder); !usable)
+        return core::systemError(errno, core::Domain::Lock);
+    if (core::Status usable = requirePrivateFolder(folder); !usable)
         return usable.error();
     return folder;
 }
@@ -67,16 +64,16 @@ SingleInstance::~SingleInstance()
         ::close(lockFile_);
 }
 
-store::Result<bool> SingleInstance::tryAcquire()
+core::Result<bool> SingleInstance::tryAcquire()
 {
     if (lockFile_ >= 0)
         return true;
-    const store::Result<QByteArray> path = lockPath(programFolder_);
+    const core::Result<QByteArray> path = lockPath(programFolder_);
     if (!path)
         return path.error();
     const int file = ::open(path->constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file < 0)
-        return systemError(errno);
+        return core::systemError(errno, core::Domain::Lock);
     int locked = 0;
     do {
         locked = ::flock(file, LOCK_EX | LOCK_NB);
@@ -89,12 +86,12 @@ store::Result<bool> SingleInstance::tryAcquire()
     ::close(file);
     if (error == EWOULDBLOCK)
         return false;
-    return systemError(error);
+    return core::systemError(error, core::Domain::Lock);
 }
 
-store::Result<QByteArray> SingleInstance::lockPath(const QByteArray &programFolder)
+core::Result<QByteArray> SingleInstance::lockPath(const QByteArray &programFolder)
 {
-    const store::Result<QByteArray> folder = privateFolder();
+    const core::Result<QByteArray> folder = privateFolder();
     if (!folder)
         return folder.error();
     // The same folder reached by another name (a link, a relative name) is the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Result.h"
+#include "core/Result.h"
 
 #include <QByteArray>
 
@@ -24,11 +24,11 @@ public:
     // True once this copy holds the lock; false when a running copy of the
     // same program folder holds it. An error (the system's number and text)
     // when the lock could not be tried at all.
-    store::Result<bool> tryAcquire();
+    core::Result<bool> tryAcquire();
 
     // Where the lock of `programFolder` lives; makes the private folder when
     // it is missing. An error when no folder of the user's own can be had.
-    static store::Result<QByteArray> lockPath(const QByteArray &programFolder);
+    static core::Result<QByteArray> lockPath(const QByteArray &programFolder);
 
 private:
     QByteArray programFolder_;

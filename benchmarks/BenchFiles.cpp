@@ -1,7 +1,7 @@
 #include "BenchFiles.h"
 
 #include "FloorStore.h"
-#include "screening/AnswerKeys.h"
+#include "catalogue/AnswerKeys.h"
 #include "store/AssessmentFile.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
@@ -21,7 +21,7 @@ AssessmentFile::AssessmentFile()
 {
     if (!dir_.isValid())
         fail(QStringLiteral("no temporary folder"));
-    const store::Status made =
+    const core::Status made =
         store::createAssessmentFile(path(), store::databasePassword(), catalogue::answerKeys());
     if (!made)
         fail(made.error().description);

@@ -1,7 +1,7 @@
 #include "ClientFiles.h"
 
 #include "BenchFiles.h"
-#include "screening/AnswerKeys.h"
+#include "catalogue/AnswerKeys.h"
 #include "store/AssessmentFile.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
@@ -28,7 +28,7 @@ void storeCompany(const QString &path, const QString &company)
     if (!cursor)
         fail(cursor.error().description);
     store::TableCursor &record = **cursor;
-    const auto check = [](const store::Status &step) {
+    const auto check = [](const core::Status &step) {
         if (!step)
             fail(step.error().description);
     };
@@ -49,8 +49,8 @@ void makeClientFiles(const QString &folder)
 {
     for (int index : {0, 1}) {
         const QString path = clientFilePath(folder, index);
-        const store::Status made = store::createAssessmentFile(path, store::databasePassword(),
-                                                               catalogue::answerKeys());
+        const core::Status made =
+            store::createAssessmentFile(path, store::databasePassword(), catalogue::answerKeys());
         if (!made)
             fail(made.error().description);
         storeCompany(path, QString::fromUtf8(kCompanies[index]));

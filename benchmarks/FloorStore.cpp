@@ -1,5 +1,7 @@
 #include "FloorStore.h"
 
+#include "store/CipherSettings.h"
+
 #define SQLITE_HAS_CODEC 1
 #include <cstdio>
 #include <cstdlib>
@@ -33,8 +35,9 @@ Connection::Connection(const std::string &path, const std::string &password)
         fail(db_, "key");
     // The file's format, as the program pins it; the same as the library's
     // defaults, so no work is added by naming it.
-    run(db_, "PRAGMA cipher_page_size = 1024; PRAGMA kdf_iter = 64000; "
-             "PRAGMA cipher_use_hmac = ON; PRAGMA synchronous = FULL");
+    for (const std::string &statement : store::cipherStatements())
+        run(db_, statement.c_str());
+    run(db_, "PRAGMA synchronous = FULL");
     // The schema read: derives the key and decrypts the first page.
     run(db_, "SELECT count(*) FROM sqlite_master");
 }

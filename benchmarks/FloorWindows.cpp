@@ -1,11 +1,12 @@
 #include "FloorWindows.h"
 
 #include "FloorStore.h"
+#include "catalogue/HazardCatalogue.h"
+#include "grading/GradeBands.h"
 #include "questionnaires/QuestionnaireData.h"
 #include "report/Report.h"
 #include "report/ReportPicture.h"
-#include "results/GradeTables.h"
-#include "screening/HazardCatalogue.h"
+#include "results/BoxColours.h"
 #include "support/RecordingPage.h"
 #include "ui/Twips.h"
 
@@ -507,11 +508,13 @@ void ResultsDialog::load()
             grade = std::max(grade, scores[key]);
         QLabel *box = boxes_[static_cast<size_t>(h.number - 1)];
         box->setText(QString::number(grade));
-        if (const grading::Band *band = grading::bandForGrade(grade))
+        if (const std::optional<grading::Band> band = grading::bandOf(grade)) {
+            const std::uint32_t colour = results::boxColour(*band);
             setColour(box, QPalette::Window,
-                      QColor(static_cast<int>(band->colour & 0xff),
-                             static_cast<int>((band->colour >> 8) & 0xff),
-                             static_cast<int>((band->colour >> 16) & 0xff)));
+                      QColor(static_cast<int>(colour & 0xff),
+                             static_cast<int>((colour >> 8) & 0xff),
+                             static_cast<int>((colour >> 16) & 0xff)));
+        }
     }
 }
 

@@ -13,12 +13,12 @@
 #include "app/CompanyForm.h"
 #include "app/Menu.h"
 #include "app/Program.h"
+#include "catalogue/HazardCatalogue.h"
 #include "questionnaires/QuestionnaireData.h"
 #include "questionnaires/QuestionnaireForm.h"
 #include "report/PrinterPage.h"
-#include "results/Printers.h"
+#include "report/Printers.h"
 #include "results/ResultsWindow.h"
-#include "screening/HazardCatalogue.h"
 #include "screening/ScreeningForm.h"
 
 #include <QApplication>
@@ -34,7 +34,7 @@ namespace {
 
 // The printer list as the results window sees it: one queue, which prints
 // into a PDF file.
-class PdfPrinter final : public results::PrinterList {
+class PdfPrinter final : public report::PrinterList {
 public:
     QStringList printerNames() const override { return {QStringLiteral("PDF")}; }
     QString defaultPrinterName() const override { return QStringLiteral("PDF"); }

@@ -14,8 +14,8 @@
 #include "FloorWindows.h"
 #include "Painting.h"
 #include "app/Program.h"
+#include "catalogue/HazardCatalogue.h"
 #include "report/Report.h"
-#include "screening/HazardCatalogue.h"
 #include "store/DatabaseLocation.h"
 #include "support/DatabasePath.h"
 

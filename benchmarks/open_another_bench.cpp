@@ -203,7 +203,7 @@ void registerSteps()
             open = std::move(opened);
             next = 1 - next;
             state.ResumeTiming();
-            const store::Result<QString> name = store::companyName(*open);
+            const core::Result<QString> name = store::companyName(*open);
             if (!name)
                 bench::fail(name.error().description);
         }

@@ -10,20 +10,20 @@
 #include "Painting.h"
 #include "SigningKey.h"
 #include "app/Program.h"
+#include "catalogue/HazardCatalogue.h"
+#include "core/DurableFile.h"
 #include "questionnaires/QuestionnaireData.h"
 #include "questionnaires/QuestionnaireForm.h"
 #include "report/PdfDocumentInfo.h"
 #include "report/PdfFilePage.h"
 #include "report/PrinterPage.h"
+#include "report/Printers.h"
 #include "report/Report.h"
 #include "report/sign/PdfSignature.h"
 #include "report/sign/SigningThread.h"
-#include "results/Printers.h"
 #include "results/ResultsWindow.h"
-#include "screening/HazardCatalogue.h"
 #include "screening/ScreeningForm.h"
 #include "store/Database.h"
-#include "store/DurableFile.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -179,8 +179,8 @@ void registerResults()
         bench::AssessmentFile file;
         storeSimScores(file.raw());
         const auto database = file.database();
-        const results::SystemPrinters printers;
-        results::CurrentPrinter currentPrinter;
+        const report::SystemPrinters printers;
+        report::CurrentPrinter currentPrinter;
         for (auto _ : state) {
             results::frmResultados window(database, printers, currentPrinter, {});
             if (!window.Form_Load())
@@ -284,14 +284,14 @@ void registerReportFiles(const bench::SigningKey &key)
         const QDateTime signingTime = QDateTime::currentDateTime();
         const report::ReportContent content = signedReportContent(signingTime);
         const auto sign = [&](const QByteArray &pdfBytes) {
-            std::optional<store::Result<QByteArray>> signedPdf;
+            std::optional<core::Result<QByteArray>> signedPdf;
             QEventLoop waiting;
             report::sign::runOnSigningThread(
                 &waiting,
                 [&key, pdfBytes, signingTime] {
                     return report::sign::signPdf(pdfBytes, key, signingTime);
                 },
-                [&signedPdf, &waiting](store::Result<QByteArray> result) {
+                [&signedPdf, &waiting](core::Result<QByteArray> result) {
                     signedPdf = std::move(result);
                     waiting.quit();
                 });
@@ -318,7 +318,7 @@ void registerReportFiles(const bench::SigningKey &key)
         savePdfaReport(pdf, reportContent());
         const QByteArray bytes = fileBytes(pdf);
         for (auto _ : state) {
-            if (!store::writeFileDurably(pdf, bytes))
+            if (!core::writeFileDurably(pdf, bytes))
                 bench::fail(QStringLiteral("report file not written"));
         }
     });
@@ -381,8 +381,8 @@ void warmUp()
         floors::QuestionnaireDialog dialog(file.raw(), hazard);
         bench::showPainted(dialog);
     }
-    const results::SystemPrinters printers;
-    results::CurrentPrinter currentPrinter;
+    const report::SystemPrinters printers;
+    report::CurrentPrinter currentPrinter;
     {
         results::frmResultados window(database, printers, currentPrinter, {});
         window.Form_Load();

@@ -1,7 +1,7 @@
 #include "fuzz/OpenReadProbe.h"
 
 #include "fuzz/FileGuard.h"
-#include "results/Grading.h"
+#include "grading/Grading.h"
 #include "store/AnswerWalks.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
@@ -26,7 +26,7 @@ namespace {
 // many rows.
 constexpr int kMostRows = 1 << 20;
 
-void requireDescribed(const store::Error &error, const QString &what, QStringList &broken)
+void requireDescribed(const core::Error &error, const QString &what, QStringList &broken)
 {
     if (error.code == 0 || error.description.trimmed().isEmpty())
         broken << QStringLiteral(
@@ -71,7 +71,7 @@ bool walk(store::TableCursor &cursor, std::initializer_list<const char16_t *> fi
             values << *value;
         }
         row(*key, values);
-        if (store::Status moved = cursor.MoveNext(); !moved) {
+        if (core::Status moved = cursor.MoveNext(); !moved) {
             requireDescribed(moved.error(), QStringLiteral("moving on in %1").arg(table), broken);
             return false;
         }

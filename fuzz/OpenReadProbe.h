@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screening/HazardCatalogue.h"
-#include "store/Result.h"
+#include "catalogue/HazardCatalogue.h"
+#include "core/Result.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -25,7 +25,7 @@ namespace fuzzing {
 // What the reading path made of one file.
 struct Reading {
     bool opened = false;
-    store::Error openingError;      // why the file was refused
+    core::Error openingError;       // why the file was refused
     QMap<qint64, QVariant> answers; // Analise, as a cursor walked it
     bool walkedEverything = false;  // both tables walked to their end
     int companyRecords = 0;

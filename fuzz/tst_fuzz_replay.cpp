@@ -2,9 +2,9 @@
 // reading path, replayed through the same probe in the ordinary build (and so
 // under the sanitizers of the asan build). Each must keep every promise the
 // probe checks, and each starting file must read as it was made to.
+#include "catalogue/AnswerKeys.h"
 #include "fuzz/OpenReadProbe.h"
 #include "fuzz/StartingFiles.h"
-#include "screening/AnswerKeys.h"
 #include "store/DatabaseLocation.h"
 #include "support/DatabasePath.h"
 #include "support/TestFiles.h"

@@ -1,6 +1,6 @@
 #include "questionnaires/QuestionnaireData.h"
 
-#include "screening/HazardCatalogue.h"
+#include "catalogue/HazardCatalogue.h"
 
 #include <cassert>
 #include <iterator>

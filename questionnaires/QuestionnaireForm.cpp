@@ -1,7 +1,7 @@
 #include "questionnaires/QuestionnaireForm.h"
 
+#include "catalogue/HazardCatalogue.h"
 #include "questionnaires/QuestionnaireData.h"
-#include "screening/HazardCatalogue.h"
 #include "store/AnswerWalks.h"
 #include "store/Database.h"
 #include "store/TableCursor.h"
@@ -326,7 +326,7 @@ void QuestionnaireForm::clearOptions()
 
 void QuestionnaireForm::cmdSair_Click()
 {
-    if (store::Status written = GravarRespostas(); !written) {
+    if (core::Status written = GravarRespostas(); !written) {
         // The choices stay on screen: the user may try again or close.
         ui::showStoreError(this, written.error());
         return;
@@ -334,7 +334,7 @@ void QuestionnaireForm::cmdSair_Click()
     accept();
 }
 
-store::Status QuestionnaireForm::GravarRespostas()
+core::Status QuestionnaireForm::GravarRespostas()
 {
     assert(cursor_ != nullptr);
     std::vector<std::optional<qint16>> scores;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Result.h"
+#include "core/Result.h"
 #include "ui/Dialog.h"
 
 #include <memory>
@@ -64,7 +64,7 @@ private:
     void clearOptions();
 
     void cmdSair_Click();
-    store::Status GravarRespostas();
+    core::Status GravarRespostas();
     // frmTela5: "Sim" / "Não" on the question that governs the dependent one.
     void opt3S_Click();
     void opt3N_Click();

@@ -16,9 +16,9 @@ QPageLayout::Orientation toQt(PageOrientation orientation)
                                                      : QPageLayout::Portrait;
 }
 
-store::Error printError(const QString &description)
+core::Error printError(const QString &description)
 {
-    return store::Error{kPrintFailed, description};
+    return core::Error{core::Domain::Printing, kPrintFailed, description};
 }
 
 } // namespace
@@ -68,7 +68,7 @@ void PaintedPage::NewPage()
     pageWanted_ = true;
 }
 
-store::Status PaintedPage::EndDoc()
+core::Status PaintedPage::EndDoc()
 {
     const bool started = started_;
     const bool failed = failed_;

@@ -14,8 +14,8 @@
 // EndDoc.
 namespace report {
 
-// A device that did not take the document, numbered as the store numbers
-// its I/O failures.
+// The code of a printing error (core::Domain::Printing): a device that did
+// not take the document. The number the engine gives its I/O failures.
 inline constexpr int kPrintFailed = 10;
 
 class PaintedPage : public ReportPage {
@@ -27,7 +27,7 @@ public:
     void DrawBox(int x1, int y1, int x2, int y2) override;
     void PaintPicture(const QString &picture, int left, int top, int width, int height) override;
     void NewPage() override;
-    store::Status EndDoc() override;
+    core::Status EndDoc() override;
 
 protected:
     // Draws on a device of its own, kept until the page is gone.

@@ -1,7 +1,7 @@
 #include "report/PdfFilePage.h"
 
+#include "core/DurableFile.h"
 #include "report/PrinterPage.h"
-#include "store/DurableFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -13,16 +13,17 @@ namespace report {
 
 namespace {
 
-store::Error saveError(const QString &filePath, const QString &reason)
+core::Error saveError(const QString &filePath, const QString &reason)
 {
-    return store::Error{kPrintFailed, QStringLiteral("O arquivo %1 não pôde ser gravado: %2")
-                                          .arg(QDir::toNativeSeparators(filePath), reason)};
+    return core::Error{core::Domain::Printing, kPrintFailed,
+                       QStringLiteral("O arquivo %1 não pôde ser gravado: %2")
+                           .arg(QDir::toNativeSeparators(filePath), reason)};
 }
 
 } // namespace
 
 std::unique_ptr<PdfFilePage> PdfFilePage::create(const QString &filePath, const QString &subject,
-                                                  Finishing finishing)
+                                                 Finishing finishing)
 {
     PdfDocumentInfo info;
     info.title = reportDocumentName();
@@ -41,9 +42,8 @@ std::unique_ptr<PdfFilePage> PdfFilePage::create(const QString &filePath, const 
     writer->setCreator(info.creator);
     writer->setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    return std::unique_ptr<PdfFilePage>(
-        new PdfFilePage(filePath, std::move(info), std::move(writer), document,
-                        std::move(finishing)));
+    return std::unique_ptr<PdfFilePage>(new PdfFilePage(
+        filePath, std::move(info), std::move(writer), document, std::move(finishing)));
 }
 
 PdfFilePage::PdfFilePage(const QString &filePath, PdfDocumentInfo info,
@@ -54,7 +54,7 @@ PdfFilePage::PdfFilePage(const QString &filePath, PdfDocumentInfo info,
 {
 }
 
-store::Status PdfFilePage::EndDoc()
+core::Status PdfFilePage::EndDoc()
 {
     if (!PaintedPage::EndDoc())
         return saveError(filePath_, QStringLiteral("o documento não pôde ser gerado."));
@@ -65,12 +65,12 @@ store::Status PdfFilePage::EndDoc()
 
     QByteArray finished = pdf;
     if (finishing_) {
-        store::Result<QByteArray> done = finishing_(pdf);
+        core::Result<QByteArray> done = finishing_(pdf);
         if (!done)
             return done.error();
         finished = std::move(done).value();
     }
-    if (store::Status written = store::writeFileDurably(filePath_, finished); !written)
+    if (core::Status written = core::writeFileDurably(filePath_, finished); !written)
         return saveError(filePath_, written.error().description);
     return {};
 }

@@ -21,13 +21,13 @@ public:
     // The last step before the file is written: takes the finished PDF and
     // gives the bytes to write (a signature appended), or a failure, and then
     // nothing is written.
-    using Finishing = std::function<store::Result<QByteArray>(const QByteArray &pdf)>;
+    using Finishing = std::function<core::Result<QByteArray>(const QByteArray &pdf)>;
 
     // `subject` (the company's name) may be empty.
     static std::unique_ptr<PdfFilePage> create(const QString &filePath, const QString &subject,
                                                Finishing finishing = {});
 
-    store::Status EndDoc() override;
+    core::Status EndDoc() override;
 
 private:
     PdfFilePage(const QString &filePath, PdfDocumentInfo info,

@@ -1,7 +1,7 @@
 #include "report/Report.h"
 
-#include "results/GradeTables.h"
 #include "report/ReportPage.h"
+#include "report/ReportWording.h"
 
 #include <QLocale>
 
@@ -40,7 +40,7 @@ void printHazardLines(ReportPage &page, const ReportContent &content, int firstH
 // next line, pushed right by 55 blanks.
 void printSummary(ReportPage &page, catalogue::HazardClass hazardClass, int classGrade)
 {
-    const grading::Summary *summary = grading::classSummary(hazardClass, classGrade);
+    const Summary *summary = classSummary(hazardClass, classGrade);
     if (summary == nullptr)
         return;
     page.Print(QString::fromUtf8(summary->firstLine), true);
@@ -58,7 +58,7 @@ void printHeading(ReportPage &page, const QString &heading)
 
 } // namespace
 
-store::Status PrintReport(ReportPage &page, const ReportContent &content)
+core::Status PrintReport(ReportPage &page, const ReportContent &content)
 {
     // Page 1, landscape: grades, summaries, legend, date and references.
     page.SetOrientation(PageOrientation::Landscape);
@@ -101,7 +101,7 @@ store::Status PrintReport(ReportPage &page, const ReportContent &content)
     page.DrawBox(11500, 9400, 13700, 10300);
     page.SetFontSize(8);
     page.SetCurrentY(9500);
-    for (const char *line : grading::legendLines()) {
+    for (const char *line : legendLines()) {
         page.SetCurrentX(11700);
         page.Print(QString::fromUtf8(line), true);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Result.h"
+#include "core/Result.h"
 
 #include <QDate>
 #include <QString>
@@ -32,6 +32,6 @@ struct ReportContent {
 // Draws the two pages (landscape grades page, portrait legal-tables page) and
 // ends the document; returns whether the page took the document. Printer
 // choice happens before this.
-store::Status PrintReport(ReportPage &page, const ReportContent &content);
+core::Status PrintReport(ReportPage &page, const ReportContent &content);
 
 } // namespace report

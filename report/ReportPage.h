@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Result.h"
+#include "core/Result.h"
 
 #include <QString>
 
@@ -41,7 +41,7 @@ public:
     virtual void PaintPicture(const QString &picture, int left, int top, int width, int height) = 0;
     virtual void NewPage() = 0;
     // Ends the document, which sends it to the printer. A failure is reported.
-    virtual store::Status EndDoc() = 0;
+    virtual core::Status EndDoc() = 0;
 
 protected:
     // Width of `text` and height of one line in the current font, in twips.

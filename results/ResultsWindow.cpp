@@ -1,15 +1,16 @@
 #include "results/ResultsWindow.h"
 
+#include "catalogue/HazardCatalogue.h"
+#include "grading/GradeBands.h"
+#include "grading/Grading.h"
 #include "report/PdfFilePage.h"
 #include "report/Report.h"
 #include "report/ReportFileName.h"
 #include "report/ReportPage.h"
 #include "report/ReportPreview.h"
 #include "report/sign/SigningIdentity.h"
-#include "results/GradeTables.h"
-#include "results/Grading.h"
+#include "results/BoxColours.h"
 #include "results/SignDialog.h"
-#include "screening/HazardCatalogue.h"
 #include "store/AnswerWalks.h"
 #include "store/CompanyRecord.h"
 #include "store/Database.h"
@@ -74,8 +75,10 @@ QToolButton *graphicalButton(QWidget *parent, const QString &name, const QString
 
 } // namespace
 
-frmResultados::frmResultados(std::shared_ptr<store::Database> database, const PrinterList &printers,
-                             CurrentPrinter &currentPrinter, PageFactory pages, QWidget *parent)
+frmResultados::frmResultados(std::shared_ptr<store::Database> database,
+                             const report::PrinterList &printers,
+                             report::CurrentPrinter &currentPrinter, PageFactory pages,
+                             QWidget *parent)
     : ui::Dialog(parent), database_(std::move(database)), printers_(printers),
       currentPrinter_(currentPrinter), pages_(std::move(pages))
 {
@@ -220,7 +223,7 @@ bool frmResultados::Form_Load()
     Combo1_->addItems(printers_.printerNames());
     Combo1_->setEditText(current);
 
-    store::Status firstFailure;
+    core::Status firstFailure;
     {
         // The fifteen runs are read under one lock of the file, not one per row.
         const store::ReadTransaction reading(*database_);
@@ -249,8 +252,8 @@ void frmResultados::ShowResult()
     grades_[i] = CurrentGrade;
     graded_[i] = true;
     box->setText(QString::number(CurrentGrade));
-    if (const grading::Band *band = grading::bandForGrade(CurrentGrade))
-        ui::setBackgroundColour(box, fromBgr(band->colour));
+    if (const std::optional<grading::Band> band = grading::bandOf(CurrentGrade))
+        ui::setBackgroundColour(box, fromBgr(boxColour(*band)));
     box->repaint();
 }
 
@@ -304,9 +307,10 @@ bool frmResultados::printOnChosenPrinter()
     }
     const QString printer = currentPrinter_.deviceName(printers_);
     std::unique_ptr<report::ReportPage> page = pages_ ? pages_(printer) : nullptr;
-    store::Status printed =
+    core::Status printed =
         page ? report::PrintReport(*page, content)
-             : store::Status(store::Error{1, QStringLiteral("Impressão não disponível.")});
+             : core::Status(core::Error{core::Domain::Printing, report::kPrintFailed,
+                                        QStringLiteral("Impressão não disponível.")});
     if (!printed)
         ui::showError(this, QStringLiteral("Erro de impressão"),
                       QStringLiteral("O relatório não foi impresso na impressora %1.\r\nRef.: %2")
@@ -320,7 +324,7 @@ void frmResultados::cmdVisualizar_Click()
         return;
     // The printer a print would choose, without choosing it yet: only a
     // print changes the current printer.
-    CurrentPrinter wouldChoose = currentPrinter_;
+    report::CurrentPrinter wouldChoose = currentPrinter_;
     const QString printer = Module1::SelectPrinter(Combo1_->currentText(), printers_, wouldChoose)
                                 ? wouldChoose.deviceName(printers_)
                                 : QString();
@@ -387,7 +391,7 @@ bool frmResultados::writeReportFile(QWidget *over, const QString &path, const QS
                                     const report::PdfFilePage::Finishing &finishing,
                                     const QString &failure)
 {
-    const store::Status saved =
+    const core::Status saved =
         report::PrintReport(*report::PdfFilePage::create(path, company, finishing), content);
     if (!saved) {
         ui::showError(over, QStringLiteral("Erro ao salvar"),
@@ -436,7 +440,7 @@ void frmResultados::cmdSair_Click()
 }
 
 void showResults(QWidget *parent, const std::shared_ptr<store::Database> &database,
-                 const PrinterList &printers, CurrentPrinter &currentPrinter,
+                 const report::PrinterList &printers, report::CurrentPrinter &currentPrinter,
                  const PageFactory &pages)
 {
     if (!database) {

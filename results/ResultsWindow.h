@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/Result.h"
 #include "report/PdfFilePage.h"
-#include "results/Printers.h"
-#include "store/Result.h"
+#include "report/Printers.h"
 #include "ui/Dialog.h"
 
 #include <array>
@@ -35,8 +35,9 @@ class frmResultados final : public ui::Dialog {
     Q_DISABLE_COPY_MOVE(frmResultados)
 
 public:
-    frmResultados(std::shared_ptr<store::Database> database, const PrinterList &printers,
-                  CurrentPrinter &currentPrinter, PageFactory pages, QWidget *parent = nullptr);
+    frmResultados(std::shared_ptr<store::Database> database, const report::PrinterList &printers,
+                  report::CurrentPrinter &currentPrinter, PageFactory pages,
+                  QWidget *parent = nullptr);
     ~frmResultados() override;
 
     // Lists the printers and grades the fifteen hazards. False when the table
@@ -77,8 +78,8 @@ private:
     void buildClassFrame(int first, int last, const QString &name, int top, int height);
 
     std::shared_ptr<store::Database> database_;
-    const PrinterList &printers_;
-    CurrentPrinter &currentPrinter_;
+    const report::PrinterList &printers_;
+    report::CurrentPrinter &currentPrinter_;
     PageFactory pages_;
     std::unique_ptr<store::TableCursor> cursor_;
     std::array<QLabel *, 15> lblResult_{};
@@ -92,7 +93,7 @@ private:
 
 // Shows a freshly loaded results window modally and returns when it closes.
 void showResults(QWidget *parent, const std::shared_ptr<store::Database> &database,
-                 const PrinterList &printers, CurrentPrinter &currentPrinter,
+                 const report::PrinterList &printers, report::CurrentPrinter &currentPrinter,
                  const PageFactory &pages);
 
 } // namespace results

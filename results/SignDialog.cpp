@@ -416,7 +416,7 @@ void frmAssinar::certificateOpened(Opened opened)
     }
     identity_ = std::move(opened).value();
     const report::sign::CertificateInfo info = identity_->info();
-    if (store::Status usable = report::sign::checkUsable(info, QDateTime::currentDateTimeUtc());
+    if (core::Status usable = report::sign::checkUsable(info, QDateTime::currentDateTimeUtc());
         !usable) {
         identity_.reset();
         ui::showError(this, kTitle, usable.error().description);
@@ -440,21 +440,21 @@ void frmAssinar::certificateOpened(Opened opened)
         done(saved ? QDialog::Accepted : QDialog::Rejected);
 }
 
-store::Result<QByteArray> frmAssinar::signOffThread(const QByteArray &pdf,
-                                                    const QDateTime &signingTime)
+core::Result<QByteArray> frmAssinar::signOffThread(const QByteArray &pdf,
+                                                   const QDateTime &signingTime)
 {
     if (!identity_ || !isVisible())
-        return store::Error{report::sign::kSigningFailed,
-                            QStringLiteral("A janela de assinatura foi fechada.")};
+        return core::Error{core::Domain::Signing, report::sign::kSigningFailed,
+                           QStringLiteral("A janela de assinatura foi fechada.")};
     setWaiting(identity_->asksPinOnReader() ? kPinOnReader : kWaitingForToken);
     QEventLoop waiting;
-    std::optional<store::Result<QByteArray>> signedPdf;
+    std::optional<core::Result<QByteArray>> signedPdf;
     report::sign::runOnSigningThread(
         &waiting,
         [identity = identity_, pdf, signingTime] {
             return report::sign::signPdf(pdf, *identity, signingTime);
         },
-        [&signedPdf, &waiting](store::Result<QByteArray> result) {
+        [&signedPdf, &waiting](core::Result<QByteArray> result) {
             signedPdf = std::move(result);
             waiting.quit();
         });
@@ -464,9 +464,9 @@ store::Result<QByteArray> frmAssinar::signOffThread(const QByteArray &pdf,
     waiting.exec();
     setWaiting({});
     if (!signedPdf)
-        return store::Error{report::sign::kSigningFailed,
-                            QStringLiteral("A janela de assinatura foi fechada antes de a "
-                                           "assinatura terminar.")};
+        return core::Error{core::Domain::Signing, report::sign::kSigningFailed,
+                           QStringLiteral("A janela de assinatura foi fechada antes de a "
+                                          "assinatura terminar.")};
     return std::move(*signedPdf);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Result.h"
+#include "core/Result.h"
 #include "ui/Announcer.h"
 #include "ui/Dialog.h"
 
@@ -45,8 +45,8 @@ class frmAssinar final : public ui::Dialog {
 public:
     // Signs a finished PDF at `signingTime` with the opened certificate, off
     // the window's thread, while the window waits.
-    using Signature = std::function<store::Result<QByteArray>(const QByteArray &pdf,
-                                                              const QDateTime &signingTime)>;
+    using Signature = std::function<core::Result<QByteArray>(const QByteArray &pdf,
+                                                             const QDateTime &signingTime)>;
     // Asks where to save (its windows over `signingWindow`) and writes the
     // report signed by `sign`, `signer` named on it. True once saved; false
     // when cancelled or refused, the reason shown.
@@ -70,7 +70,7 @@ public:
 
 private:
     struct Listing;
-    using Opened = store::Result<std::shared_ptr<report::sign::SigningIdentity>>;
+    using Opened = core::Result<std::shared_ptr<report::sign::SigningIdentity>>;
 
     void buildWindow();
     void updateButtons();
@@ -79,7 +79,7 @@ private:
     void listTokenCertificates();
     void tokensListed(Listing listing);
     void certificateOpened(Opened opened);
-    store::Result<QByteArray> signOffThread(const QByteArray &pdf, const QDateTime &signingTime);
+    core::Result<QByteArray> signOffThread(const QByteArray &pdf, const QDateTime &signingTime);
     // Shows `status` in the status line and disables the buttons while it
     // is not empty.
     void setWaiting(const QString &status);

@@ -1,6 +1,6 @@
 #include "screening/HelpDialog.h"
 
-#include "screening/HelpTopics.h"
+#include "catalogue/HelpTopics.h"
 #include "ui/Colours.h"
 #include "ui/Twips.h"
 

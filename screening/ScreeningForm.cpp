@@ -1,8 +1,8 @@
 #include "screening/ScreeningForm.h"
 
-#include "screening/HazardCatalogue.h"
+#include "catalogue/HazardCatalogue.h"
+#include "catalogue/HelpTopics.h"
 #include "screening/HelpDialog.h"
-#include "screening/HelpTopics.h"
 #include "store/AnswerWalks.h"
 #include "store/Database.h"
 #include "store/TableCursor.h"
@@ -160,7 +160,7 @@ QRadioButton *frmAnalise::naoButton(int hazard) const
     return rows_[static_cast<size_t>(hazard - 1)].nao;
 }
 
-void frmAnalise::reportFailure(const store::Status &status)
+void frmAnalise::reportFailure(const core::Status &status)
 {
     if (!status)
         ui::showStoreError(this, status.error());
@@ -186,7 +186,7 @@ bool frmAnalise::Form_Load()
     restoreFailure_ = {};
     for (int n = 1; n <= catalogue::kHazardCount; ++n) {
         QVariant code;
-        store::Status sought = cursor_->Seek(u"=", static_cast<qint16>(n));
+        core::Status sought = cursor_->Seek(u"=", static_cast<qint16>(n));
         if (sought) {
             auto value = cursor_->Field(u"Valor");
             if (value)
@@ -208,12 +208,12 @@ bool frmAnalise::Form_Load()
     Carregado = 1;
     ContarRespostas();
     // A refused commit undid every reset of the opening: that is the news.
-    const store::Status committed = restoring.commit();
+    const core::Status committed = restoring.commit();
     reportFailure(committed ? restoreFailure_ : committed);
     return true;
 }
 
-void frmAnalise::noteRestoreFailure(const store::Status &status)
+void frmAnalise::noteRestoreFailure(const core::Status &status)
 {
     if (!status && restoreFailure_)
         restoreFailure_ = status;
@@ -234,7 +234,7 @@ void frmAnalise::optN_Click(int hazard)
     const catalogue::Hazard &h = catalogue::hazard(hazard);
     // The run is reset whole or not at all, and is on disk when the handler
     // returns; while the answers are restored it is part of that transaction.
-    const store::Status reset = store::writeTogether(
+    const core::Status reset = store::writeTogether(
         *database_, [&] { return store::resetRun(*cursor_, h.baseKey, h.rowCount); });
     // While restoring, the failure is told once the restoring is over, not
     // with the transaction still open.
@@ -256,7 +256,7 @@ void frmAnalise::ContarRespostas()
         cmdAnalise_->setVisible(true);
 }
 
-store::Status frmAnalise::SalvarRespostas()
+core::Status frmAnalise::SalvarRespostas()
 {
     std::array<std::optional<qint16>, catalogue::kScreeningKeyCount> codes{};
     for (size_t i = 0; i < codes.size(); ++i) {
@@ -270,7 +270,7 @@ store::Status frmAnalise::SalvarRespostas()
 
 void frmAnalise::cmdSair_Click()
 {
-    const store::Status saved = SalvarRespostas();
+    const core::Status saved = SalvarRespostas();
     if (!saved) {
         // The answers are still on screen; the user can try again.
         reportFailure(saved);

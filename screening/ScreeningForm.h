@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Result.h"
+#include "core/Result.h"
 #include "ui/Dialog.h"
 
 #include <array>
@@ -51,7 +51,7 @@ public:
     void optS_Click(int hazard);
     void optN_Click(int hazard);
     void ContarRespostas();
-    store::Status SalvarRespostas();
+    core::Status SalvarRespostas();
     void cmdSair_Click();
     void cmdAnalise_Click();
     void cmdNaoSei_Click(int index);
@@ -65,15 +65,15 @@ private:
 
     void buildWindow();
     QWidget *buildClassFrame(int first, int last, const QString &name, int top, int height);
-    void reportFailure(const store::Status &status);
+    void reportFailure(const core::Status &status);
     // Keeps the first failure met while restoring, told at the end of it.
-    void noteRestoreFailure(const store::Status &status);
+    void noteRestoreFailure(const core::Status &status);
 
     std::shared_ptr<store::Database> database_;
     ScreeningOpeners openers_;
     std::unique_ptr<store::TableCursor> cursor_;
     qint16 Carregado = 0;
-    store::Status restoreFailure_;
+    core::Status restoreFailure_;
     std::array<QuestionRow, 15> rows_{};
     QPushButton *cmdSair_ = nullptr;
     QPushButton *cmdAnalise_ = nullptr;

@@ -8,13 +8,13 @@
 
 namespace store {
 
-Result<std::unique_ptr<TableCursor>> openAnswers(Database &database)
+core::Result<std::unique_ptr<TableCursor>> openAnswers(Database &database)
 {
     auto opened = database.OpenRecordset(u"Analise");
     if (!opened)
         return opened.error();
     std::unique_ptr<TableCursor> cursor = std::move(opened).value();
-    if (Status indexed = cursor->SetIndex(u"PrimaryKey"); !indexed)
+    if (core::Status indexed = cursor->SetIndex(u"PrimaryKey"); !indexed)
         return indexed.error();
     return cursor;
 }
@@ -23,13 +23,14 @@ namespace {
 
 const QString kValor = QStringLiteral("Valor");
 
-Error missingKey(qint64 key)
+core::Error missingKey(qint64 key)
 {
-    return Error{SQLITE_NOTFOUND,
-                 QStringLiteral("O registro de chave %1 não existe na tabela Analise.").arg(key)};
+    return core::Error{
+        core::Domain::Database, SQLITE_NOTFOUND,
+        QStringLiteral("O registro de chave %1 não existe na tabela Analise.").arg(key)};
 }
 
-Status seekKey(TableCursor &cursor, qint64 key)
+core::Status seekKey(TableCursor &cursor, qint64 key)
 {
     if (key < std::numeric_limits<qint16>::min() || key > std::numeric_limits<qint16>::max())
         return missingKey(key);
@@ -38,34 +39,34 @@ Status seekKey(TableCursor &cursor, qint64 key)
 
 // Steps from the row the cursor stands on through `count` rows, checking that
 // they carry the keys first, first + 1, ... Leaves the cursor after the run.
-Status checkConsecutive(TableCursor &cursor, qint64 first, int count)
+core::Status checkConsecutive(TableCursor &cursor, qint64 first, int count)
 {
     for (int i = 0; i < count; ++i) {
         if (cursor.Eof() || cursor.currentKey() != first + i)
             return missingKey(first + i);
-        if (Status moved = cursor.MoveNext(); !moved)
+        if (core::Status moved = cursor.MoveNext(); !moved)
             return moved;
     }
     return {};
 }
 
-Status writeRow(TableCursor &cursor, const std::optional<qint16> &value)
+core::Status writeRow(TableCursor &cursor, const std::optional<qint16> &value)
 {
     if (!value)
         return {};
-    if (Status s = cursor.Edit(); !s)
+    if (core::Status s = cursor.Edit(); !s)
         return s;
-    if (Status s = cursor.SetField(kValor, QVariant::fromValue<int>(*value)); !s)
+    if (core::Status s = cursor.SetField(kValor, QVariant::fromValue<int>(*value)); !s)
         return s;
     return cursor.Update();
 }
 
-Status writeConsecutive(TableCursor &cursor, std::span<const std::optional<qint16>> values)
+core::Status writeConsecutive(TableCursor &cursor, std::span<const std::optional<qint16>> values)
 {
     for (size_t i = 0; i < values.size(); ++i) {
-        if (Status s = writeRow(cursor, values[i]); !s)
+        if (core::Status s = writeRow(cursor, values[i]); !s)
             return s;
-        if (Status moved = cursor.MoveNext(); !moved)
+        if (core::Status moved = cursor.MoveNext(); !moved)
             return moved;
     }
     return {};
@@ -73,9 +74,9 @@ Status writeConsecutive(TableCursor &cursor, std::span<const std::optional<qint1
 
 } // namespace
 
-Result<std::vector<QVariant>> readRun(TableCursor &cursor, int baseKey, int count)
+core::Result<std::vector<QVariant>> readRun(TableCursor &cursor, int baseKey, int count)
 {
-    if (Status s = seekKey(cursor, baseKey); !s)
+    if (core::Status s = seekKey(cursor, baseKey); !s)
         return s.error();
     std::vector<QVariant> values;
     values.reserve(static_cast<size_t>(count));
@@ -86,25 +87,26 @@ Result<std::vector<QVariant>> readRun(TableCursor &cursor, int baseKey, int coun
         if (!value)
             return value.error();
         values.push_back(*value);
-        if (Status moved = cursor.MoveNext(); !moved)
+        if (core::Status moved = cursor.MoveNext(); !moved)
             return moved.error();
     }
     return values;
 }
 
-Status writeRun(TableCursor &cursor, int baseKey, std::span<const std::optional<qint16>> values)
+core::Status writeRun(TableCursor &cursor, int baseKey,
+                      std::span<const std::optional<qint16>> values)
 {
     const int count = static_cast<int>(values.size());
-    if (Status s = seekKey(cursor, baseKey); !s)
+    if (core::Status s = seekKey(cursor, baseKey); !s)
         return s;
-    if (Status s = checkConsecutive(cursor, baseKey, count); !s)
+    if (core::Status s = checkConsecutive(cursor, baseKey, count); !s)
         return s;
-    if (Status s = seekKey(cursor, baseKey); !s)
+    if (core::Status s = seekKey(cursor, baseKey); !s)
         return s;
     return writeConsecutive(cursor, values);
 }
 
-Status resetRun(TableCursor &cursor, int baseKey, int count)
+core::Status resetRun(TableCursor &cursor, int baseKey, int count)
 {
     auto stored = readRun(cursor, baseKey, count);
     if (!stored)
@@ -123,31 +125,31 @@ Status resetRun(TableCursor &cursor, int baseKey, int count)
     if (!anyToWrite)
         return {};
     // readRun has just checked the keys.
-    if (Status s = seekKey(cursor, baseKey); !s)
+    if (core::Status s = seekKey(cursor, baseKey); !s)
         return s;
     return writeConsecutive(cursor, zeros);
 }
 
-Status writeFirstRows(TableCursor &cursor, std::span<const std::optional<qint16>> codes)
+core::Status writeFirstRows(TableCursor &cursor, std::span<const std::optional<qint16>> codes)
 {
     const int count = static_cast<int>(codes.size());
-    if (Status s = cursor.MoveFirst(); !s)
+    if (core::Status s = cursor.MoveFirst(); !s)
         return s;
-    if (Status s = checkConsecutive(cursor, 1, count); !s)
+    if (core::Status s = checkConsecutive(cursor, 1, count); !s)
         return s;
-    if (Status s = cursor.MoveFirst(); !s)
+    if (core::Status s = cursor.MoveFirst(); !s)
         return s;
     return writeConsecutive(cursor, codes);
 }
 
-Status clearAll(TableCursor &cursor)
+core::Status clearAll(TableCursor &cursor)
 {
-    if (Status s = cursor.MoveFirst(); !s)
+    if (core::Status s = cursor.MoveFirst(); !s)
         return s;
     while (!cursor.Eof()) {
-        if (Status s = writeRow(cursor, qint16{0}); !s)
+        if (core::Status s = writeRow(cursor, qint16{0}); !s)
             return s;
-        if (Status moved = cursor.MoveNext(); !moved)
+        if (core::Status moved = cursor.MoveNext(); !moved)
             return moved;
     }
     return {};

@@ -5,13 +5,13 @@
 
 namespace store {
 
-Result<QString> companyName(Database &database)
+core::Result<QString> companyName(Database &database)
 {
     auto opened = database.OpenRecordset(u"Parametro");
     if (!opened)
         return opened.error();
     std::unique_ptr<TableCursor> cursor = std::move(opened).value();
-    if (Status indexed = cursor->SetIndex(u"PrimaryKey"); !indexed)
+    if (core::Status indexed = cursor->SetIndex(u"PrimaryKey"); !indexed)
         return indexed.error();
     if (cursor->Eof())
         return QString();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Result.h"
+#include "core/Result.h"
 
 #include <QString>
 
@@ -10,6 +10,6 @@ class Database;
 
 // The company's name from the company record (Parametro's nome); empty when
 // it was never filled.
-Result<QString> companyName(Database &database);
+core::Result<QString> companyName(Database &database);
 
 } // namespace store

@@ -1,7 +1,8 @@
 #include "store/Database.h"
 
+#include "core/FileKind.h"
+#include "core/FilePath.h"
 #include "store/DatabaseLocation.h"
-#include "store/FileKind.h"
 #include "store/FileLock.h"
 #include "store/FirstPage.h"
 #include "store/Keying.h"
@@ -22,7 +23,7 @@ constexpr int kBusyTimeoutMs = 2000;
 
 // The first real read of the file: fails with "file is encrypted or is not a
 // database" when the key is wrong or the file is not ours.
-Status proveKey(sqlite3 *db)
+core::Status proveKey(sqlite3 *db)
 {
     auto statement = Statement::prepare(db, "SELECT count(*) FROM sqlite_master");
     if (!statement)
@@ -35,7 +36,7 @@ Status proveKey(sqlite3 *db)
 
 // Reads every page once: the file is small, and a damaged page is better
 // reported at start-up than in the middle of an assessment.
-Status requireIntactFile(sqlite3 *db)
+core::Status requireIntactFile(sqlite3 *db)
 {
     auto statement = Statement::prepare(db, "PRAGMA quick_check");
     if (!statement)
@@ -48,7 +49,8 @@ Status requireIntactFile(sqlite3 *db)
         // The user is told the engine's words; the check's report, several
         // lines long, is for whoever looks into the file.
         qWarning("The assessment file is damaged: %s", qUtf8Printable(verdict));
-        return Error{SQLITE_CORRUPT, QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT))};
+        return core::Error{core::Domain::Database, SQLITE_CORRUPT,
+                           QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT))};
     }
     return {};
 }
@@ -58,16 +60,17 @@ Status requireIntactFile(sqlite3 *db)
 // fails; refuse it now, as for a write-protected file. The test asks the
 // system without writing anything, with the rights of this process (root may
 // write anywhere but on a read-only or immutable folder).
-Status requireWritableFolder(sqlite3 *db)
+core::Status requireWritableFolder(sqlite3 *db)
 {
     // The engine's own name for the file: its journal is that name + "-journal".
-    const QByteArray folder = folderOf(QByteArray(sqlite3_db_filename(db, "main")));
+    const QByteArray folder = core::folderOf(QByteArray(sqlite3_db_filename(db, "main")));
     if (::euidaccess(folder.constData(), W_OK | X_OK) != 0)
-        return Error{SQLITE_READONLY, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY))};
+        return core::Error{core::Domain::Database, SQLITE_READONLY,
+                           QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY))};
     return {};
 }
 
-Status requireTables(sqlite3 *db)
+core::Status requireTables(sqlite3 *db)
 {
     for (const char *table : {"Analise", "Parametro"}) {
         const TableSchema *schema = findTable(QString::fromLatin1(table));
@@ -92,20 +95,20 @@ Database::~Database()
     sqlite3_close_v2(db_);
 }
 
-Result<std::shared_ptr<Database>> Database::OpenDatabase(const QString &path,
-                                                         const QByteArray &password)
+core::Result<std::shared_ptr<Database>> Database::OpenDatabase(const QString &path,
+                                                               const QByteArray &password)
 {
     return OpenDatabase(QFile::encodeName(path), password);
 }
 
-Result<std::shared_ptr<Database>> Database::OpenDatabase(const QByteArray &path,
-                                                         const QByteArray &password)
+core::Result<std::shared_ptr<Database>> Database::OpenDatabase(const QByteArray &path,
+                                                               const QByteArray &password)
 {
     return open(path, password, nullptr);
 }
 
-Result<std::shared_ptr<Database>> Database::OpenAssessment(const QByteArray &path,
-                                                           const QByteArray &password)
+core::Result<std::shared_ptr<Database>> Database::OpenAssessment(const QByteArray &path,
+                                                                 const QByteArray &password)
 {
     auto lock = FileLock::acquire(path);
     if (!lock)
@@ -113,18 +116,20 @@ Result<std::shared_ptr<Database>> Database::OpenAssessment(const QByteArray &pat
     return open(path, password, std::move(lock).value());
 }
 
-Result<std::shared_ptr<Database>> Database::OpenReadOnly(const QByteArray &path,
-                                                         const QByteArray &password)
+core::Result<std::shared_ptr<Database>> Database::OpenReadOnly(const QByteArray &path,
+                                                               const QByteArray &password)
 {
     return open(path, password, nullptr, true);
 }
 
-Result<std::shared_ptr<Database>> Database::open(const QByteArray &path, const QByteArray &password,
-                                                 std::unique_ptr<FileLock> lock, bool readOnly)
+core::Result<std::shared_ptr<Database>> Database::open(const QByteArray &path,
+                                                       const QByteArray &password,
+                                                       std::unique_ptr<FileLock> lock,
+                                                       bool readOnly)
 {
     // A lock has looked at the file it holds already.
     if (!lock) {
-        if (Status ordinary = requireOrdinaryFile(path); !ordinary)
+        if (core::Status ordinary = core::requireOrdinaryFile(path); !ordinary)
             return ordinary.error();
     }
     sqlite3 *raw = nullptr;
@@ -142,32 +147,34 @@ Result<std::shared_ptr<Database>> Database::open(const QByteArray &path, const Q
     if (!key)
         return key.error();
     QByteArray keyText = std::move(key).value();
-    const Status keyed = applyKey(db.get(), keyText);
+    const core::Status keyed = applyKey(db.get(), keyText);
     keyText.fill('\0');
     if (!keyed)
         return keyed.error();
-    if (Status proven = proveKey(db.get()); !proven)
+    if (core::Status proven = proveKey(db.get()); !proven)
         return proven.error();
-    if (Status intact = requireIntactFile(db.get()); !intact)
+    if (core::Status intact = requireIntactFile(db.get()); !intact)
         return intact.error();
     // The engine falls back to read-only for a write-protected file; refuse it
     // now rather than fail on the first answer the user saves.
     if (!readOnly && sqlite3_db_readonly(db.get(), "main") == 1)
-        return Error{SQLITE_READONLY, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY))};
-    if (Status folder = readOnly ? Status() : requireWritableFolder(db.get()); !folder)
+        return core::Error{core::Domain::Database, SQLITE_READONLY,
+                           QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY))};
+    if (core::Status folder = readOnly ? core::Status() : requireWritableFolder(db.get()); !folder)
         return folder.error();
-    if (Status tables = requireTables(db.get()); !tables)
+    if (core::Status tables = requireTables(db.get()); !tables)
         return tables.error();
 
     return std::shared_ptr<Database>(
         new Database(db.release(), QFile::decodeName(path), std::move(lock)));
 }
 
-Result<std::unique_ptr<TableCursor>> Database::OpenRecordset(QStringView table)
+core::Result<std::unique_ptr<TableCursor>> Database::OpenRecordset(QStringView table)
 {
     const TableSchema *schema = findTable(table);
     if (schema == nullptr)
-        return Error{SQLITE_ERROR, QStringLiteral("Tabela desconhecida: %1").arg(table)};
+        return core::Error{core::Domain::Database, SQLITE_ERROR,
+                           QStringLiteral("Tabela desconhecida: %1").arg(table)};
     return TableCursor::open(shared_from_this(), *schema);
 }
 
@@ -191,7 +198,7 @@ ReadTransaction::~ReadTransaction()
 
 namespace {
 
-Status execute(sqlite3 *db, const char *sql)
+core::Status execute(sqlite3 *db, const char *sql)
 {
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
@@ -223,13 +230,14 @@ WriteTransaction::~WriteTransaction()
         rollBack();
 }
 
-Status WriteTransaction::commit()
+core::Status WriteTransaction::commit()
 {
     if (!begun_)
         return begun_;
     if (!open_)
-        return Error{SQLITE_MISUSE, QStringLiteral("A transação já foi encerrada.")};
-    Status committed = execute(db_, nested_ ? kReleaseSavepoint : "COMMIT");
+        return core::Error{core::Domain::Database, SQLITE_MISUSE,
+                           QStringLiteral("A transação já foi encerrada.")};
+    core::Status committed = execute(db_, nested_ ? kReleaseSavepoint : "COMMIT");
     if (!committed) {
         rollBack();
         return committed;
@@ -254,17 +262,17 @@ void WriteTransaction::rollBack()
         sqlite3_exec(db_, kReleaseSavepoint, nullptr, nullptr, nullptr);
 }
 
-Status writeTogether(Database &database, const std::function<Status()> &writes)
+core::Status writeTogether(Database &database, const std::function<core::Status()> &writes)
 {
     WriteTransaction transaction(database);
     if (!transaction.begun())
         return transaction.begun();
-    if (Status written = writes(); !written)
+    if (core::Status written = writes(); !written)
         return written;
     return transaction.commit();
 }
 
-bool isNotAnAssessment(const Error &openingError)
+bool isNotAnAssessment(const core::Error &openingError)
 {
     return openingError.code == SQLITE_NOTADB || openingError.code == SQLITE_ERROR;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Result.h"
+#include "core/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,38 +28,38 @@ public:
     // key is proven by reading the schema, and a file that the engine would
     // only open read-only, or in a folder where it could not write its
     // journal, is refused, so later writes cannot fail silently.
-    static Result<std::shared_ptr<Database>> OpenDatabase(const QString &path,
-                                                          const QByteArray &password);
+    static core::Result<std::shared_ptr<Database>> OpenDatabase(const QString &path,
+                                                                const QByteArray &password);
     // The same for a file named by the system's bytes (see nativeDatabasePath).
-    static Result<std::shared_ptr<Database>> OpenDatabase(const QByteArray &path,
-                                                          const QByteArray &password);
+    static core::Result<std::shared_ptr<Database>> OpenDatabase(const QByteArray &path,
+                                                                const QByteArray &password);
 
     // The same for the file the program is to work on, which it holds alone
     // for as long as it stays open: the file's lock (FileLock) is taken before
     // anything else is done to the file. A file that another copy holds is
-    // refused with code kFileInUse and left untouched.
-    static Result<std::shared_ptr<Database>> OpenAssessment(const QByteArray &path,
-                                                            const QByteArray &password);
+    // refused (store::isFileInUse) and left untouched.
+    static core::Result<std::shared_ptr<Database>> OpenAssessment(const QByteArray &path,
+                                                                  const QByteArray &password);
 
     // Opens a file that is only read, where it may not be written (the
     // template a packaged program makes the user's file from): the same checks
     // of the key, the file and its tables, none about writing.
-    static Result<std::shared_ptr<Database>> OpenReadOnly(const QByteArray &path,
-                                                          const QByteArray &password);
+    static core::Result<std::shared_ptr<Database>> OpenReadOnly(const QByteArray &path,
+                                                                const QByteArray &password);
 
     // A new cursor over the whole table ("Analise" or "Parametro"), standing
     // on its first row in key order.
-    Result<std::unique_ptr<TableCursor>> OpenRecordset(QStringView table);
+    core::Result<std::unique_ptr<TableCursor>> OpenRecordset(QStringView table);
 
     QString path() const { return path_; }
     sqlite3 *handle() const { return db_; }
 
 private:
     Database(sqlite3 *db, QString path, std::unique_ptr<FileLock> lock);
-    static Result<std::shared_ptr<Database>> open(const QByteArray &path,
-                                                  const QByteArray &password,
-                                                  std::unique_ptr<FileLock> lock,
-                                                  bool readOnly = false);
+    static core::Result<std::shared_ptr<Database>> open(const QByteArray &path,
+                                                        const QByteArray &password,
+                                                        std::unique_ptr<FileLock> lock,
+                                                        bool readOnly = false);
 
     sqlite3 *db_;
     QString path_;
@@ -98,30 +98,30 @@ public:
     WriteTransaction &operator=(const WriteTransaction &) = delete;
 
     // Whether the transaction could begin; write nothing when it could not.
-    const Status &begun() const { return begun_; }
+    const core::Status &begun() const { return begun_; }
     // Stores everything written since it began, on disk before it returns when
     // it is the outermost. A refused commit is rolled back and returned.
-    Status commit();
+    core::Status commit();
 
 private:
     void rollBack();
 
     sqlite3 *db_;
     bool nested_;
-    Status begun_;
+    core::Status begun_;
     bool open_ = false;
 };
 
 // Runs `writes` in one WriteTransaction and commits it when they succeed: all
 // of their Updates are stored, or none. Returns the first failure.
-Status writeTogether(Database &database, const std::function<Status()> &writes);
+core::Status writeTogether(Database &database, const std::function<core::Status()> &writes);
 
 // Whether an opening failed because the file is no assessment of this
 // program's: not a database, another password, or a database of another
 // shape (the opening's statements are fixed, so the engine's plain "error"
 // means a table or column it needs is not there). A missing, locked, damaged
 // or unreadable file is not this.
-bool isNotAnAssessment(const Error &openingError);
+bool isNotAnAssessment(const core::Error &openingError);
 
 // The version the linked SQLCipher reports; empty when the engine linked is
 // not SQLCipher (a plain SQLite would write unencrypted files).

@@ -10,14 +10,6 @@ QByteArray nativeDatabasePath(const QByteArray &programFolder)
     return path + kDatabaseFileName;
 }
 
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
-
 QByteArray databasePassword()
 {
     if (qEnvironmentVariableIsSet(kPasswordVariable))

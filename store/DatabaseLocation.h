@@ -13,10 +13,6 @@ inline constexpr const char *kPasswordVariable = "QUVERA_DB_PASSWORD";
 // the program's own folder is carried as bytes from the system to the engine.
 QByteArray nativeDatabasePath(const QByteArray &programFolder);
 
-// The folder that holds the file at `path`, in the system's bytes: "/" for a
-// file at the root, "." for a bare file name.
-QByteArray folderOf(const QByteArray &path);
-
 // The database password: the setting QUVERA_DB_PASSWORD when it is set, else
 // the password the delivered file was made with. Never logged or shown.
 QByteArray databasePassword();

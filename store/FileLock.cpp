@@ -1,6 +1,6 @@
 #include "store/FileLock.h"
 
-#include "store/FileKind.h"
+#include "core/FileKind.h"
 #include "store/sqlcipher.h"
 
 #include <QFile>
@@ -32,21 +32,23 @@ FileLock::~FileLock()
     ::close(descriptor_);
 }
 
-Result<std::unique_ptr<FileLock>> FileLock::acquire(const QByteArray &path)
+core::Result<std::unique_ptr<FileLock>> FileLock::acquire(const QByteArray &path)
 {
     // Read-only is enough for flock, and opens a write-protected file too,
     // whose refusal is then the engine's own. Non-blocking, so that a FIFO
     // put in the file's place is refused instead of waited on.
     const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (descriptor < 0) {
+        const int error = errno;
         // A socket cannot be opened at all: say what the name is.
-        if (Status ordinary = requireOrdinaryFile(path); !ordinary)
+        if (core::Status ordinary = core::requireOrdinaryFile(path); !ordinary)
             return ordinary.error();
-        return Error{SQLITE_CANTOPEN, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN))};
+        return core::Error{core::Domain::FileSystem, error,
+                           QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN))};
     }
     struct stat info {};
     if (::fstat(descriptor, &info) == 0) {
-        if (Status ordinary = requireOrdinaryFile(info, path); !ordinary) {
+        if (core::Status ordinary = core::requireOrdinaryFile(info, path); !ordinary) {
             ::close(descriptor);
             return ordinary.error();
         }
@@ -56,7 +58,8 @@ Result<std::unique_ptr<FileLock>> FileLock::acquire(const QByteArray &path)
         ::close(descriptor);
         if (error == EWOULDBLOCK)
             return fileInUseError(QFile::decodeName(path));
-        return Error{SQLITE_IOERR, QString::fromUtf8(sqlite3_errstr(SQLITE_IOERR))};
+        return core::Error{core::Domain::Lock, error,
+                           QString::fromUtf8(sqlite3_errstr(SQLITE_IOERR))};
     }
     return std::unique_ptr<FileLock>(new FileLock(descriptor));
 }
@@ -72,11 +75,16 @@ bool FileLock::isHeld(const QByteArray &path)
     return held;
 }
 
-Error fileInUseError(const QString &path)
+core::Error fileInUseError(const QString &path)
 {
-    return Error{
-        kFileInUse,
+    return core::Error{
+        core::Domain::Lock, EWOULDBLOCK,
         QStringLiteral("O arquivo \"%1\" está aberto em outra janela do programa.").arg(path)};
+}
+
+bool isFileInUse(const core::Error &error)
+{
+    return error.domain == core::Domain::Lock && error.code == EWOULDBLOCK;
 }
 
 } // namespace store

@@ -1,16 +1,12 @@
 #pragma once
 
-#include "store/Result.h"
+#include "core/Result.h"
 
 #include <QByteArray>
 
 #include <memory>
 
 namespace store {
-
-// The code of the failure "another running copy has this file open"; no
-// engine or system number is negative.
-inline constexpr int kFileInUse = -1;
 
 // One writer per assessment file: an flock(2) lock on a descriptor of the file
 // itself, held for as long as this object lives. It is found through the file,
@@ -26,10 +22,10 @@ public:
     FileLock &operator=(const FileLock &) = delete;
 
     // Takes the lock of the file at `path` (the system's bytes). Another
-    // holder gives an error with code kFileInUse; a file that cannot be
-    // opened at all gives the engine's "unable to open database file".
+    // holder gives a lock error that isFileInUse tells; a file that cannot be
+    // opened at all gives the engine's words, "unable to open database file".
     // Nothing is written to the file.
-    static Result<std::unique_ptr<FileLock>> acquire(const QByteArray &path);
+    static core::Result<std::unique_ptr<FileLock>> acquire(const QByteArray &path);
 
     // Whether a copy holds the lock of the file at `path`: false for a missing
     // file. Any holder counts, this copy too.
@@ -41,6 +37,9 @@ private:
 };
 
 // The failure shown when another copy has `path` open.
-Error fileInUseError(const QString &path);
+core::Error fileInUseError(const QString &path);
+
+// Whether `error` is that failure.
+bool isFileInUse(const core::Error &error);
 
 } // namespace store

@@ -79,7 +79,7 @@ QByteArray firstPage(const QByteArray &path)
 
 } // namespace
 
-Result<QByteArray> checkedKey(const QByteArray &path, const QByteArray &password)
+core::Result<QByteArray> checkedKey(const QByteArray &path, const QByteArray &password)
 {
     // Whatever stops the file from being read, the engine reports.
     const QByteArray page = firstPage(path);
@@ -102,7 +102,8 @@ Result<QByteArray> checkedKey(const QByteArray &path, const QByteArray &password
     if (decrypted && header.fractionsAsAlways &&
         (header.pageSize != kPageSize || header.reserve != kReserve)) {
         key.fill(0);
-        return Error{SQLITE_CORRUPT, QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT))};
+        return core::Error{core::Domain::Database, SQLITE_CORRUPT,
+                           QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT))};
     }
 
     QByteArray rawKey =

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Result.h"
+#include "core/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,6 +21,6 @@ namespace store {
 // itself for a file too short to hold a first page (the engine then gives its
 // own verdict). A refused file gives the engine's "malformed" error. `path` is
 // the file's name as the system knows it (see nativeDatabasePath).
-Result<QByteArray> checkedKey(const QByteArray &path, const QByteArray &password);
+core::Result<QByteArray> checkedKey(const QByteArray &path, const QByteArray &password);
 
 } // namespace store

@@ -4,7 +4,7 @@
 
 namespace store {
 
-Error engineError(sqlite3 *db, int code)
+core::Error engineError(sqlite3 *db, int code)
 {
     // The connection's message is more precise ("no such table: X") when it
     // belongs to this code; otherwise fall back to the code's generic text.
@@ -13,7 +13,7 @@ Error engineError(sqlite3 *db, int code)
         message = sqlite3_errmsg(db);
     if (message == nullptr)
         message = sqlite3_errstr(code);
-    return Error{code & 0xff, QString::fromUtf8(message)};
+    return core::Error{core::Domain::Database, code & 0xff, QString::fromUtf8(message)};
 }
 
 Statement::~Statement()
@@ -36,12 +36,12 @@ Statement &Statement::operator=(Statement &&other) noexcept
     return *this;
 }
 
-Result<Statement> Statement::prepare(sqlite3 *db, const char *sql)
+core::Result<Statement> Statement::prepare(sqlite3 *db, const char *sql)
 {
     sqlite3_stmt *stmt = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
     if (rc != SQLITE_OK) {
-        Error error = engineError(db, rc);
+        core::Error error = engineError(db, rc);
         sqlite3_finalize(stmt);
         return error;
     }
@@ -71,7 +71,7 @@ void Statement::bindTextBytes(int index, const QByteArray &bytes)
                       SQLITE_STATIC);
 }
 
-Status Statement::bindVariant(int index, const QVariant &value)
+core::Status Statement::bindVariant(int index, const QVariant &value)
 {
     if (value.isNull()) {
         bindNull(index);
@@ -89,23 +89,24 @@ Status Statement::bindVariant(int index, const QVariant &value)
         bindText(index, value.toString());
         return {};
     default:
-        return Error{SQLITE_MISMATCH, QStringLiteral("Tipo de valor não suportado.")};
+        return core::Error{core::Domain::Database, SQLITE_MISMATCH,
+                           QStringLiteral("Tipo de valor não suportado.")};
     }
 }
 
-Result<bool> Statement::step()
+core::Result<bool> Statement::step()
 {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    Error error = engineError(db_, rc);
+    core::Error error = engineError(db_, rc);
     sqlite3_reset(stmt_);
     return error;
 }
 
-Status Statement::execute()
+core::Status Statement::execute()
 {
     auto stepped = step();
     reset();

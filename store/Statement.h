@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Result.h"
+#include "core/Result.h"
 
 #include <QByteArray>
 #include <QVariant>
@@ -10,7 +10,7 @@ struct sqlite3_stmt;
 
 namespace store {
 
-Error engineError(sqlite3 *db, int code);
+core::Error engineError(sqlite3 *db, int code);
 
 // One prepared statement. SQL text is always a constant of this layer; data is
 // only ever bound to parameters.
@@ -23,7 +23,7 @@ public:
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
-    static Result<Statement> prepare(sqlite3 *db, const char *sql);
+    static core::Result<Statement> prepare(sqlite3 *db, const char *sql);
 
     void bindInt(int index, qint64 value);
     void bindNull(int index);
@@ -31,12 +31,12 @@ public:
     // Binds text given as bytes without copying them: `bytes` must outlive
     // the statement's use of it. For a password, whose buffer the caller wipes.
     void bindTextBytes(int index, const QByteArray &bytes);
-    Status bindVariant(int index, const QVariant &value);
+    core::Status bindVariant(int index, const QVariant &value);
 
     // Runs one step: true when a row is available, false when done.
-    Result<bool> step();
+    core::Result<bool> step();
     // Runs a statement that returns no rows to completion.
-    Status execute();
+    core::Status execute();
     void reset();
 
     qint64 columnInt(int column) const;

@@ -10,9 +10,10 @@ namespace store {
 
 namespace {
 
-Error noCurrentRow()
+core::Error noCurrentRow()
 {
-    return Error{SQLITE_NOTFOUND, QStringLiteral("Não há registro atual.")};
+    return core::Error{core::Domain::Database, SQLITE_NOTFOUND,
+                       QStringLiteral("Não há registro atual.")};
 }
 
 } // namespace
@@ -24,8 +25,8 @@ TableCursor::TableCursor(std::shared_ptr<Database> database, const TableSchema &
 
 TableCursor::~TableCursor() = default;
 
-Result<std::unique_ptr<TableCursor>> TableCursor::open(std::shared_ptr<Database> database,
-                                                       const TableSchema &schema)
+core::Result<std::unique_ptr<TableCursor>> TableCursor::open(std::shared_ptr<Database> database,
+                                                             const TableSchema &schema)
 {
     sqlite3 *db = database->handle();
     std::unique_ptr<TableCursor> cursor(new TableCursor(std::move(database), schema));
@@ -43,19 +44,20 @@ Result<std::unique_ptr<TableCursor>> TableCursor::open(std::shared_ptr<Database>
             return prepared.error();
         *slot.statement = std::move(prepared).value();
     }
-    if (Status first = cursor->MoveFirst(); !first)
+    if (core::Status first = cursor->MoveFirst(); !first)
         return first.error();
     return cursor;
 }
 
-Status TableCursor::SetIndex(QStringView indexName)
+core::Status TableCursor::SetIndex(QStringView indexName)
 {
     if (indexName != QLatin1StringView(kPrimaryKeyIndex))
-        return Error{SQLITE_ERROR, QStringLiteral("Índice desconhecido: %1").arg(indexName)};
+        return core::Error{core::Domain::Database, SQLITE_ERROR,
+                           QStringLiteral("Índice desconhecido: %1").arg(indexName)};
     return MoveFirst();
 }
 
-Status TableCursor::moveTo(Statement &query, std::optional<qint64> after)
+core::Status TableCursor::moveTo(Statement &query, std::optional<qint64> after)
 {
     cancelEdit();
     if (after)
@@ -76,32 +78,34 @@ Status TableCursor::moveTo(Statement &query, std::optional<qint64> after)
     return {};
 }
 
-Status TableCursor::MoveFirst()
+core::Status TableCursor::MoveFirst()
 {
     noMatch_ = false;
     return moveTo(selectFirst_, std::nullopt);
 }
 
-Status TableCursor::MoveNext()
+core::Status TableCursor::MoveNext()
 {
     if (!key_)
         return noCurrentRow();
     const qint64 from = *key_;
-    if (Status moved = moveTo(selectNext_, key_); !moved)
+    if (core::Status moved = moveTo(selectNext_, key_); !moved)
         return moved;
     // Rows out of key order (a damage this engine's integrity check does not
     // see) could hand back a key that is not larger: stop rather than circle.
     if (key_ && *key_ <= from) {
         key_.reset();
-        return Error{SQLITE_CORRUPT, QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT))};
+        return core::Error{core::Domain::Database, SQLITE_CORRUPT,
+                           QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT))};
     }
     return {};
 }
 
-Status TableCursor::Seek(QStringView comparison, qint16 key)
+core::Status TableCursor::Seek(QStringView comparison, qint16 key)
 {
     if (comparison != u"=")
-        return Error{SQLITE_ERROR, QStringLiteral("Comparação não suportada: %1").arg(comparison)};
+        return core::Error{core::Domain::Database, SQLITE_ERROR,
+                           QStringLiteral("Comparação não suportada: %1").arg(comparison)};
     cancelEdit();
     selectKey_.bindInt(1, key);
     auto row = selectKey_.step();
@@ -112,26 +116,26 @@ Status TableCursor::Seek(QStringView comparison, qint16 key)
     if (!*row) {
         key_.reset();
         noMatch_ = true;
-        return Error{SQLITE_NOTFOUND,
-                     QStringLiteral("O registro de chave %1 não existe na tabela %2.")
-                         .arg(key)
-                         .arg(QLatin1StringView(schema_.name))};
+        return core::Error{core::Domain::Database, SQLITE_NOTFOUND,
+                           QStringLiteral("O registro de chave %1 não existe na tabela %2.")
+                               .arg(key)
+                               .arg(QLatin1StringView(schema_.name))};
     }
     key_ = key;
     noMatch_ = false;
     return {};
 }
 
-Status TableCursor::requireCurrentRow() const
+core::Status TableCursor::requireCurrentRow() const
 {
     if (!key_)
         return noCurrentRow();
     return {};
 }
 
-Status TableCursor::Edit()
+core::Status TableCursor::Edit()
 {
-    if (Status current = requireCurrentRow(); !current)
+    if (core::Status current = requireCurrentRow(); !current)
         return current;
     cancelEdit();
     editing_ = true;
@@ -144,13 +148,15 @@ void TableCursor::cancelEdit()
     pending_.fill(std::nullopt);
 }
 
-Status TableCursor::SetField(QStringView field, const QVariant &value)
+core::Status TableCursor::SetField(QStringView field, const QVariant &value)
 {
     const int index = findField(schema_, field);
     if (index < 0)
-        return Error{SQLITE_ERROR, QStringLiteral("Campo desconhecido: %1").arg(field)};
+        return core::Error{core::Domain::Database, SQLITE_ERROR,
+                           QStringLiteral("Campo desconhecido: %1").arg(field)};
     if (!editing_)
-        return Error{SQLITE_MISUSE, QStringLiteral("O registro não está em edição.")};
+        return core::Error{core::Domain::Database, SQLITE_MISUSE,
+                           QStringLiteral("O registro não está em edição.")};
 
     const FieldSchema &schema = schema_.fields[static_cast<size_t>(index)];
     QVariant stored;
@@ -161,20 +167,21 @@ Status TableCursor::SetField(QStringView field, const QVariant &value)
             const bool integral =
                 value.typeId() != QMetaType::QString && value.typeId() != QMetaType::Double;
             if (!isNumber || !integral)
-                return Error{SQLITE_MISMATCH,
-                             QStringLiteral("O campo %1 aceita apenas números inteiros.")
-                                 .arg(QLatin1StringView(schema.name))};
+                return core::Error{core::Domain::Database, SQLITE_MISMATCH,
+                                   QStringLiteral("O campo %1 aceita apenas números inteiros.")
+                                       .arg(QLatin1StringView(schema.name))};
             if (number < std::numeric_limits<qint16>::min() ||
                 number > std::numeric_limits<qint16>::max())
-                return Error{SQLITE_RANGE,
-                             QStringLiteral("O valor %1 está fora do intervalo do campo %2.")
-                                 .arg(number)
-                                 .arg(QLatin1StringView(schema.name))};
+                return core::Error{core::Domain::Database, SQLITE_RANGE,
+                                   QStringLiteral("O valor %1 está fora do intervalo do campo %2.")
+                                       .arg(number)
+                                       .arg(QLatin1StringView(schema.name))};
             stored = QVariant::fromValue<qlonglong>(number);
         } else {
             if (value.typeId() != QMetaType::QString)
-                return Error{SQLITE_MISMATCH, QStringLiteral("O campo %1 aceita apenas texto.")
-                                                  .arg(QLatin1StringView(schema.name))};
+                return core::Error{core::Domain::Database, SQLITE_MISMATCH,
+                                   QStringLiteral("O campo %1 aceita apenas texto.")
+                                       .arg(QLatin1StringView(schema.name))};
             stored = value;
         }
     }
@@ -182,11 +189,12 @@ Status TableCursor::SetField(QStringView field, const QVariant &value)
     return {};
 }
 
-Status TableCursor::Update()
+core::Status TableCursor::Update()
 {
     if (!editing_)
-        return Error{SQLITE_MISUSE, QStringLiteral("Atualização sem edição do registro.")};
-    if (Status current = requireCurrentRow(); !current)
+        return core::Error{core::Domain::Database, SQLITE_MISUSE,
+                           QStringLiteral("Atualização sem edição do registro.")};
+    if (core::Status current = requireCurrentRow(); !current)
         return current;
 
     updateRow_.bindInt(1, *key_);
@@ -196,7 +204,7 @@ Status TableCursor::Update()
         updateRow_.bindInt(2 * i + 2, value ? 1 : 0);
         anyAssigned = anyAssigned || value.has_value();
         if (value) {
-            if (Status bound = updateRow_.bindVariant(2 * i + 3, *value); !bound) {
+            if (core::Status bound = updateRow_.bindVariant(2 * i + 3, *value); !bound) {
                 updateRow_.reset();
                 return bound;
             }
@@ -208,22 +216,23 @@ Status TableCursor::Update()
         updateRow_.reset();
         return {};
     }
-    if (Status written = updateRow_.execute(); !written)
+    if (core::Status written = updateRow_.execute(); !written)
         return written;
     if (sqlite3_changes(database_->handle()) != 1)
-        return Error{SQLITE_NOTFOUND,
-                     QStringLiteral("O registro de chave %1 não existe mais na tabela %2.")
-                         .arg(*key_)
-                         .arg(QLatin1StringView(schema_.name))};
+        return core::Error{core::Domain::Database, SQLITE_NOTFOUND,
+                           QStringLiteral("O registro de chave %1 não existe mais na tabela %2.")
+                               .arg(*key_)
+                               .arg(QLatin1StringView(schema_.name))};
     return {};
 }
 
-Result<QVariant> TableCursor::Field(QStringView field) const
+core::Result<QVariant> TableCursor::Field(QStringView field) const
 {
     const int index = findField(schema_, field);
     if (index < 0)
-        return Error{SQLITE_ERROR, QStringLiteral("Campo desconhecido: %1").arg(field)};
-    if (Status current = requireCurrentRow(); !current)
+        return core::Error{core::Domain::Database, SQLITE_ERROR,
+                           QStringLiteral("Campo desconhecido: %1").arg(field)};
+    if (core::Status current = requireCurrentRow(); !current)
         return current.error();
     if (editing_ && pending_[static_cast<size_t>(index)])
         return *pending_[static_cast<size_t>(index)];

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Result.h"
+#include "core/Result.h"
 #include "store/Statement.h"
 
 #include <QVariant>
@@ -24,24 +24,24 @@ public:
     TableCursor &operator=(const TableCursor &) = delete;
 
     // Only "PrimaryKey" exists; setting it places the cursor on the first row.
-    Status SetIndex(QStringView indexName);
+    core::Status SetIndex(QStringView indexName);
     // Places the cursor on the row with that key. Only "=" is offered. When no
     // row has the key the cursor has no current row, NoMatch() is true and an
     // error is returned, so a caller can never go on writing somewhere else.
-    Status Seek(QStringView comparison, qint16 key);
+    core::Status Seek(QStringView comparison, qint16 key);
     bool NoMatch() const { return noMatch_; }
-    Status MoveFirst();
+    core::Status MoveFirst();
     // After the last row the cursor is at the end (Eof), which is no error.
-    Status MoveNext();
+    core::Status MoveNext();
     bool Eof() const { return eof_; }
 
-    Status Edit();
+    core::Status Edit();
     // Assigns a field of the row being edited. Valor takes a 16-bit integer or
     // Null; Data, nome and Ramo take a text or Null.
-    Status SetField(QStringView field, const QVariant &value);
-    Status Update();
+    core::Status SetField(QStringView field, const QVariant &value);
+    core::Status Update();
     // The field of the current row: a number, a text, or a null QVariant.
-    Result<QVariant> Field(QStringView field) const;
+    core::Result<QVariant> Field(QStringView field) const;
 
     // The key of the current row, if there is one.
     std::optional<qint64> currentKey() const { return key_; }
@@ -49,10 +49,10 @@ public:
 private:
     friend class Database;
     TableCursor(std::shared_ptr<Database> database, const TableSchema &schema);
-    static Result<std::unique_ptr<TableCursor>> open(std::shared_ptr<Database> database,
-                                                     const TableSchema &schema);
-    Status requireCurrentRow() const;
-    Status moveTo(Statement &query, std::optional<qint64> after);
+    static core::Result<std::unique_ptr<TableCursor>> open(std::shared_ptr<Database> database,
+                                                           const TableSchema &schema);
+    core::Status requireCurrentRow() const;
+    core::Status moveTo(Statement &query, std::optional<qint64> after);
     void cancelEdit();
 
     std::shared_ptr<Database> database_;

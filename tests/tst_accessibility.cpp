@@ -8,10 +8,10 @@
 #include "app/Menu.h"
 #include "app/ProgramState.h"
 #include "app/SupportWindow.h"
+#include "catalogue/HazardCatalogue.h"
 #include "questionnaires/QuestionnaireForm.h"
 #include "results/ResultsWindow.h"
 #include "results/SignDialog.h"
-#include "screening/HazardCatalogue.h"
 #include "screening/HelpDialog.h"
 #include "screening/ScreeningForm.h"
 #include "support/TestFiles.h"
@@ -118,8 +118,8 @@ std::unique_ptr<QWidget> companyForm(const AssessmentFixture &f)
 
 std::unique_ptr<QWidget> resultsWindow(const AssessmentFixture &f)
 {
-    static const results::SystemPrinters printers;
-    static results::CurrentPrinter current;
+    static const report::SystemPrinters printers;
+    static report::CurrentPrinter current;
     auto window = std::make_unique<results::frmResultados>(f.database(), printers, current,
                                                            results::PageFactory{});
     return window->Form_Load() ? std::unique_ptr<QWidget>(std::move(window)) : nullptr;

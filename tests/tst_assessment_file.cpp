@@ -3,11 +3,11 @@
 // file appears under its name whole or not at all, whatever stops the work
 // (a refusal, a full disk, a kill); and the file a copy works on is held by it
 // alone while it stays open.
-#include "screening/AnswerKeys.h"
+#include "catalogue/AnswerKeys.h"
+#include "core/DurableFile.h"
 #include "store/AssessmentFile.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
-#include "store/DurableFile.h"
 #include "store/FileLock.h"
 #include "store/sqlcipher.h"
 #include "support/SmallTmpfs.h"
@@ -163,11 +163,11 @@ private Q_SLOTS:
         AssessmentFixture source;
         QVERIFY(QFile::setPermissions(source.filePath(), QFileDevice::Permissions(0x6666)));
         if (written == Written::ReplacedReport) {
-            QVERIFY(store::writeFileDurably(path, "old"));
+            QVERIFY(core::writeFileDurably(path, "old"));
             QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
         } else if (written == Written::ReportThroughALink) {
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("reports")));
-            QVERIFY(store::writeFileDurably(linked, "old"));
+            QVERIFY(core::writeFileDurably(linked, "old"));
             QVERIFY(::chmod(QFile::encodeName(linked).constData(), 0604) == 0);
             QVERIFY(QFile::link(QStringLiteral("reports/Relatorio.pdf"), path));
         }
@@ -185,7 +185,7 @@ private Q_SLOTS:
             case Written::NewReport:
             case Written::ReplacedReport:
             case Written::ReportThroughALink:
-                QVERIFY(store::writeFileDurably(path, "%PDF-1.4 new"));
+                QVERIFY(core::writeFileDurably(path, "%PDF-1.4 new"));
                 break;
             }
         }
@@ -206,7 +206,7 @@ private Q_SLOTS:
         const QByteArray before = testing::fileBytes(f.filePath());
         const QString target = f.folder() + QStringLiteral("/Metalúrgica Souza_Filhos 2027.quvera");
 
-        const store::Status copied =
+        const core::Status copied =
             store::copyAssessmentFile(*f.database(), target, testing::testPassword());
         QVERIFY2(copied, qPrintable(copied ? QString() : copied.error().description));
 
@@ -270,11 +270,11 @@ private Q_SLOTS:
         const QByteArray source = testing::fileBytes(f.filePath());
         const QByteArray targetBytes = testing::fileBytes(target);
 
-        const store::Status copied =
+        const core::Status copied =
             store::copyAssessmentFile(*f.database(), target, testing::testPassword(), existing);
         QVERIFY(!copied);
         QVERIFY(!copied.error().description.isEmpty());
-        QCOMPARE(copied.error().code == store::kFileInUse, refusal == Refusal::HeldByAnotherCopy);
+        QCOMPARE(store::isFileInUse(copied.error()), refusal == Refusal::HeldByAnotherCopy);
         QCOMPARE(filesIn(f.folder()), files);
         QCOMPARE(testing::fileBytes(f.filePath()), source);
         QCOMPARE(testing::fileBytes(target), targetBytes);
@@ -297,12 +297,12 @@ private Q_SLOTS:
         filler.close();
         const QString target = mountPoint.filePath(QStringLiteral("copia.quvera"));
 
-        const store::Status copied =
+        const core::Status copied =
             store::copyAssessmentFile(*f.database(), target, testing::testPassword());
         QVERIFY(!copied);
         QCOMPARE(filesIn(mountPoint.path()), QStringList{QStringLiteral("filler")});
 
-        const store::Status created =
+        const core::Status created =
             store::createAssessmentFile(target, testing::testPassword(), catalogue::answerKeys());
         QVERIFY(!created);
         QCOMPARE(filesIn(mountPoint.path()), QStringList{QStringLiteral("filler")});
@@ -370,10 +370,10 @@ private Q_SLOTS:
         {
             auto otherCopy = store::FileLock::acquire(QFile::encodeName(path));
             QVERIFY(otherCopy);
-            const store::Status held = store::createAssessmentFile(
+            const core::Status held = store::createAssessmentFile(
                 path, testing::testPassword(), keys, store::ExistingFile::Replace);
             QVERIFY(!held);
-            QCOMPARE(held.error().code, store::kFileInUse);
+            QVERIFY(store::isFileInUse(held.error()));
             QCOMPARE(testing::fileBytes(path), before);
         }
         QVERIFY(store::createAssessmentFile(path, testing::testPassword(), keys,
@@ -400,7 +400,7 @@ private Q_SLOTS:
         QVERIFY(store::FileLock::isHeld(path));
         auto second = store::Database::OpenAssessment(path, testing::testPassword());
         QVERIFY(!second);
-        QCOMPARE(second.error().code, store::kFileInUse);
+        QVERIFY(store::isFileInUse(second.error()));
         QVERIFY(second.error().description.contains(QFile::decodeName(path)));
         QCOMPARE(testing::fileBytes(QFile::decodeName(path)), before);
 

@@ -16,7 +16,7 @@
 // Bounded by rounds and by time: QUVERA_CRASH_ROUNDS (400) random kills, and
 // QUVERA_CRASH_SECONDS (30) for the whole test; both change the bounds for a
 // longer run.
-#include "screening/AnswerKeys.h"
+#include "catalogue/AnswerKeys.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
 #include "store/sqlcipher.h"

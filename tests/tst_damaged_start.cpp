@@ -99,7 +99,8 @@ int startUp(const QString &folder, int code, const QString &says)
         return NotTheErrorBox;
     if (state.BancoDados)
         return DatabaseKept;
-    const QString withoutDescription = app::Menu::openingErrorText({code, QString()});
+    const QString withoutDescription =
+        app::Menu::openingErrorText({core::Domain::Database, code, QString()});
     if (!message.text.startsWith(withoutDescription)) {
         qWarning("the box says: %s", qPrintable(message.text));
         return OtherText;

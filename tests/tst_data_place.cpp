@@ -135,7 +135,7 @@ private Q_SLOTS:
             QVERIFY(::chmod(templateFile.constData(), 0644) == 0);
             QVERIFY(::chmod(home.constData(), 0555) == 0);
             const int outcome = testing::runUnprivileged([&] {
-                const store::Status made =
+                const core::Status made =
                     app::makeMissingFile(file, templateFile, testing::testPassword());
                 if (made)
                     return 1;
@@ -144,7 +144,7 @@ private Q_SLOTS:
             QVERIFY(::chmod(home.constData(), 0755) == 0);
             QCOMPARE(outcome, 0);
         } else {
-            const store::Status made =
+            const core::Status made =
                 app::makeMissingFile(file, templateFile, testing::testPassword());
             QVERIFY(!made);
             QVERIFY2(made.error().description.contains(QFile::decodeName(templateFile)),

@@ -3,17 +3,17 @@
 // on a CUPS printer, and a second start that finds every stored answer.
 #include "app/Menu.h"
 #include "app/Program.h"
-#include "screening/HazardCatalogue.h"
+#include "catalogue/HazardCatalogue.h"
 #include "store/DatabaseLocation.h"
-#include "support/DatabasePath.h"
 #include "support/CupsServer.h"
+#include "support/DatabasePath.h"
 #include "support/ModalDriver.h"
 #include "support/TestFiles.h"
 
-#include <QFile>
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>

@@ -5,7 +5,7 @@
 // company record through its cursor. It is never made again: a change of the
 // cipher settings, the key derivation or the tables that would leave users'
 // files unreadable, or read them otherwise, fails here.
-#include "screening/AnswerKeys.h"
+#include "catalogue/AnswerKeys.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
 #include "store/TableCursor.h"
@@ -55,7 +55,7 @@ std::unique_ptr<store::TableCursor> openTable(store::Database &database, QString
         return nullptr;
     }
     std::unique_ptr<store::TableCursor> cursor = std::move(opened).value();
-    if (store::Status indexed = cursor->SetIndex(u"PrimaryKey"); !indexed) {
+    if (core::Status indexed = cursor->SetIndex(u"PrimaryKey"); !indexed) {
         qWarning("cannot set the index of %s: %s", qPrintable(table.toString()),
                  qPrintable(indexed.error().description));
         return nullptr;
@@ -65,7 +65,7 @@ std::unique_ptr<store::TableCursor> openTable(store::Database &database, QString
 
 bool moveNext(store::TableCursor &cursor)
 {
-    if (store::Status moved = cursor.MoveNext(); !moved) {
+    if (core::Status moved = cursor.MoveNext(); !moved) {
         qWarning("cannot step past key %lld: %s", *cursor.currentKey(),
                  qPrintable(moved.error().description));
         return false;

@@ -1,7 +1,9 @@
 // Grades of hazards from their stored scores, class grades, bands and the
 // class summaries.
-#include "results/GradeTables.h"
-#include "results/Grading.h"
+#include "grading/GradeBands.h"
+#include "grading/Grading.h"
+#include "report/ReportWording.h"
+#include "results/BoxColours.h"
 #include "support/TestFiles.h"
 
 #include <QTest>
@@ -137,10 +139,10 @@ private Q_SLOTS:
         QFETCH(uint, colour);
         QFETCH(QString, insalubridadeStart);
         QFETCH(QString, periculosidadeStart);
-        const grading::Band *band = grading::bandForGrade(grade);
-        QCOMPARE(band ? band->colour : 0u, colour);
-        const auto *insalubridade = grading::classSummary(HazardClass::Insalubridade, grade);
-        const auto *periculosidade = grading::classSummary(HazardClass::Periculosidade, grade);
+        const std::optional<grading::Band> band = grading::bandOf(grade);
+        QCOMPARE(band ? results::boxColour(*band) : 0u, colour);
+        const auto *insalubridade = report::classSummary(HazardClass::Insalubridade, grade);
+        const auto *periculosidade = report::classSummary(HazardClass::Periculosidade, grade);
         QCOMPARE(insalubridade != nullptr, !insalubridadeStart.isEmpty());
         QCOMPARE(periculosidade != nullptr, !periculosidadeStart.isEmpty());
         if (insalubridade) {
@@ -155,7 +157,7 @@ private Q_SLOTS:
     void legendLinesInReportOrder()
     {
         QStringList lines;
-        for (const char *line : grading::legendLines())
+        for (const char *line : report::legendLines())
             lines << QString::fromUtf8(line);
         QCOMPARE(lines, QStringList({QStringLiteral("Nota 10 - MUITO GRAVE"),
                                      QStringLiteral("Nota 08 - GRAVE"),

@@ -40,8 +40,8 @@ enum class Damage {
     FolderNotWritable,
 };
 
-using Opener = store::Result<std::shared_ptr<store::Database>> (*)(const QByteArray &,
-                                                                   const QByteArray &);
+using Opener = core::Result<std::shared_ptr<store::Database>> (*)(const QByteArray &,
+                                                                  const QByteArray &);
 // The opening of a file only read (tools, tests) and of the file the program
 // works on, which it also locks.
 constexpr Opener kOpeners[] = {&store::Database::OpenDatabase, &store::Database::OpenAssessment};
@@ -138,7 +138,8 @@ private Q_SLOTS:
             break;
         }
         case Damage::Text:
-            writeBytes(path, QByteArray("Empresa;Ramo\nMetalúrgica Souza;Metalurgia\n").repeated(40));
+            writeBytes(path,
+                       QByteArray("Empresa;Ramo\nMetalúrgica Souza;Metalurgia\n").repeated(40));
             break;
         case Damage::OtherShape: {
             auto opened = store::Database::OpenDatabase(path, password);
@@ -176,7 +177,8 @@ private Q_SLOTS:
                     auto opened = open(QFile::encodeName(path), password);
                     if (opened)
                         return 0;
-                    return opened.error().description.isEmpty() ? 1 : opened.error().code;
+                    return opened.error().description.isEmpty() ? 1
+                                                                : opened.error().referenceNumber();
                 });
                 QCOMPARE(result, code);
             }
@@ -187,7 +189,7 @@ private Q_SLOTS:
             for (const auto open : kOpeners) {
                 auto opened = open(QFile::encodeName(path), password);
                 QVERIFY(!opened);
-                QCOMPARE(opened.error().code, code);
+                QCOMPARE(opened.error().referenceNumber(), code);
                 QVERIFY2(!opened.error().description.isEmpty(),
                          "the engine's description is shown");
                 QVERIFY(!store::FileLock::isHeld(QFile::encodeName(path)));

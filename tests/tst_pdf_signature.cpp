@@ -1,8 +1,8 @@
 // The report's PDF signed with a throwaway certificate chain made by the
 // openssl command line, and checked with tools that share no code with the
 // program: poppler's pdfsig (NSS), openssl cms, qpdf, pdfinfo and pdffonts.
-#include "report/sign/PdfSignature.h"
 #include "report/PdfDocumentInfo.h"
+#include "report/sign/PdfSignature.h"
 #include "support/PdfTools.h"
 
 #include <QBuffer>
@@ -326,7 +326,7 @@ private Q_SLOTS:
         const QDateTime now = QDateTime::currentDateTimeUtc();
         signingTime_ =
             QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()), Qt::UTC);
-        const store::Result<QByteArray> signedPdf =
+        const core::Result<QByteArray> signedPdf =
             report::sign::signPdf(input_, *identity(), signingTime_);
         QVERIFY2(signedPdf, qPrintable(signedPdf ? QString() : signedPdf.error().description));
         signed_ = signedPdf.value();
@@ -545,7 +545,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, chain);
         QFETCH(int, certificates);
-        const store::Result<QByteArray> signedPdf =
+        const core::Result<QByteArray> signedPdf =
             report::sign::signPdf(input_, *identity(chain), signingTime_);
         QVERIFY2(signedPdf, qPrintable(signedPdf ? QString() : signedPdf.error().description));
         QVERIFY(extractSignature(signedPdf.value(), QStringLiteral("chain")));
@@ -595,7 +595,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QDateTime, time);
         QFETCH(QString, reason);
-        const store::Result<QByteArray> refused =
+        const core::Result<QByteArray> refused =
             report::sign::signPdf(pdf, *identity(chain, key), time);
         QVERIFY(!refused);
         QCOMPARE(refused.error().code, int(report::sign::kSigningFailed));

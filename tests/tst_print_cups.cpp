@@ -1,9 +1,9 @@
 // The report through a real print queue: a private CUPS scheduler with a PDF
 // printer, printed by the program's own print path.
-#include "results/Grading.h"
+#include "catalogue/HazardCatalogue.h"
+#include "grading/Grading.h"
 #include "report/PrinterPage.h"
 #include "report/Report.h"
-#include "screening/HazardCatalogue.h"
 #include "support/CupsServer.h"
 #include "support/PdfTools.h"
 
@@ -66,8 +66,8 @@ std::optional<PrintedReport> printReport(testing::CupsServer &server, const QStr
                               .arg(QDateTime::currentMSecsSinceEpoch());
     const qsizetype documentsBefore = server.jobDocuments().size();
     auto page = report::PrinterPage::onPrinter(queue, report::reportDocumentName() +
-                                                           QLatin1Char(' ') + token);
-    const store::Status printed = report::PrintReport(*page, reportContent());
+                                                          QLatin1Char(' ') + token);
+    const core::Status printed = report::PrintReport(*page, reportContent());
     if (!printed) {
         *why = printed.error().description;
         return std::nullopt;
@@ -298,7 +298,7 @@ private Q_SLOTS:
     {
         const qsizetype documentsBefore = server_->jobDocuments().size();
         auto page = report::PrinterPage::onPrinter(kRefusingPrinter);
-        const store::Status printed = report::PrintReport(*page, reportContent());
+        const core::Status printed = report::PrintReport(*page, reportContent());
         QVERIFY(!printed);
         QCOMPARE(printed.error().code, report::kPrintFailed);
         QCOMPARE(server_->jobDocuments().size(), documentsBefore);

@@ -1,8 +1,8 @@
 // The fifteen questionnaire windows: what each shows, which row every option
 // stores its score in, and what is kept when nothing, or nothing valid, is stored.
+#include "catalogue/HazardCatalogue.h"
 #include "questionnaires/QuestionnaireData.h"
 #include "questionnaires/QuestionnaireForm.h"
-#include "screening/HazardCatalogue.h"
 #include "support/ModalDriver.h"
 #include "support/TestFiles.h"
 #include "ui/Colours.h"

@@ -3,9 +3,9 @@
 // reached through the menu Arquivo, the report's file writing and the
 // install's dated copy.
 #include "app/FileMenu.h"
+#include "core/DurableFile.h"
 #include "store/AssessmentFile.h"
 #include "store/Database.h"
-#include "store/DurableFile.h"
 #include "store/sqlcipher.h"
 #include "support/MenuSession.h"
 #include "support/MountedMedia.h"
@@ -102,8 +102,8 @@ private Q_SLOTS:
         MountedMedia stick(kind, 16);
         MOUNT_OR_SKIP(stick);
         const QString report = stick.path() + QStringLiteral("/Relatorio-Padaria-2027-01-05.pdf");
-        QVERIFY(store::writeFileDurably(report, "%PDF-1.4 first"));
-        QVERIFY(store::writeFileDurably(report, "%PDF-1.4 second, longer"));
+        QVERIFY(core::writeFileDurably(report, "%PDF-1.4 first"));
+        QVERIFY(core::writeFileDurably(report, "%PDF-1.4 second, longer"));
         QCOMPARE(testing::fileBytes(report), QByteArray("%PDF-1.4 second, longer"));
 
         testing::AssessmentFixture source;
@@ -148,7 +148,7 @@ private Q_SLOTS:
         testing::AssessmentFixture source;
         const QByteArray before = testing::fileBytes(source.filePath());
         const QString target = stick.path() + QStringLiteral("/Cliente.quvera");
-        const store::Status copied =
+        const core::Status copied =
             store::copyAssessmentFile(*source.database(), target, testing::testPassword());
         QVERIFY(!copied);
         // The FAT driver of the tests answers a full disk with EPERM; a
@@ -162,7 +162,7 @@ private Q_SLOTS:
         QCOMPARE(testing::fileBytes(source.filePath()), before);
 
         const QString report = stick.path() + QStringLiteral("/Relatorio.pdf");
-        const store::Status saved = store::writeFileDurably(report, QByteArray(64 * 1024, '%'));
+        const core::Status saved = core::writeFileDurably(report, QByteArray(64 * 1024, '%'));
         QVERIFY(!saved);
         if (toldFull)
             QVERIFY2(saved.error().description.contains(QStringLiteral("espaço livre")),

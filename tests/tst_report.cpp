@@ -1,13 +1,13 @@
 // The printed report: what each page carries and where, as drawn on a
 // recording page, then as it comes out of the printer page in a PDF file.
-#include "results/GradeTables.h"
-#include "results/Grading.h"
+#include "catalogue/HazardCatalogue.h"
+#include "grading/Grading.h"
 #include "report/PrinterPage.h"
-#include "support/RecordingPage.h"
 #include "report/Report.h"
 #include "report/ReportPicture.h"
-#include "screening/HazardCatalogue.h"
+#include "report/ReportWording.h"
 #include "support/PdfTools.h"
+#include "support/RecordingPage.h"
 
 #include <QFile>
 #include <QLocale>
@@ -23,8 +23,8 @@
 
 using catalogue::HazardClass;
 using report::PageOrientation;
-using testing::RecordingPage;
 using report::ReportContent;
+using testing::RecordingPage;
 
 using Grades = std::array<int, 15>;
 
@@ -49,7 +49,7 @@ ReportContent contentFor(const Grades &grades, const QDate &date = QDate(2019, 6
 RecordingPage::Recording record(const ReportContent &content)
 {
     RecordingPage page;
-    const store::Status printed = report::PrintReport(page, content);
+    const core::Status printed = report::PrintReport(page, content);
     if (!printed)
         qFatal("a recording page refused the report");
     return page.recording();
@@ -77,7 +77,7 @@ int lineHeight(double size, bool bold)
 
 QString summaryLine(HazardClass hazardClass, int classGrade, bool first)
 {
-    const grading::Summary *summary = grading::classSummary(hazardClass, classGrade);
+    const report::Summary *summary = report::classSummary(hazardClass, classGrade);
     return QString::fromUtf8(first ? summary->firstLine : summary->secondLine);
 }
 
@@ -105,8 +105,8 @@ private Q_SLOTS:
         QVERIFY(pdfDir_.isValid());
         pdf_ = pdfDir_.filePath(QStringLiteral("report.pdf"));
         auto page = report::PrinterPage::toPdfFile(pdf_);
-        const store::Status printed = report::PrintReport(
-            *page, contentFor({10, 8, 5, 3, 0, 0, 0, 0, 0, 0, 0, 3, 0, 5, 10}));
+        const core::Status printed =
+            report::PrintReport(*page, contentFor({10, 8, 5, 3, 0, 0, 0, 0, 0, 0, 0, 3, 0, 5, 10}));
         QVERIFY2(printed, qPrintable(printed.ok() ? QString() : printed.error().description));
     }
 
@@ -559,7 +559,7 @@ private Q_SLOTS:
     {
         const QString unwritable = pdfDir_.filePath(QStringLiteral("no-such-folder/report.pdf"));
         auto page = report::PrinterPage::toPdfFile(unwritable);
-        const store::Status printed = report::PrintReport(*page, contentFor({}));
+        const core::Status printed = report::PrintReport(*page, contentFor({}));
         QVERIFY(!printed);
         QCOMPARE(printed.error().code, report::kPrintFailed);
         QVERIFY(!printed.error().description.isEmpty());

@@ -1,12 +1,12 @@
 // The report saved as an archival PDF file (PDF/A-1b): its structure as
 // Debian's PDF tools read it, its texts at their places, a save that fails
 // without leaving anything behind, and the file name proposed for it.
-#include "results/Grading.h"
+#include "catalogue/HazardCatalogue.h"
+#include "grading/Grading.h"
 #include "report/PdfDocumentInfo.h"
 #include "report/PdfFilePage.h"
 #include "report/Report.h"
 #include "report/ReportFileName.h"
-#include "screening/HazardCatalogue.h"
 #include "support/PdfTools.h"
 #include "support/TestFiles.h"
 
@@ -40,7 +40,7 @@ ReportContent sampleContent()
     return content;
 }
 
-store::Status saveReport(const QString &path, const QString &company = kCompany)
+core::Status saveReport(const QString &path, const QString &company = kCompany)
 {
     return report::PrintReport(*report::PdfFilePage::create(path, company), sampleContent());
 }
@@ -77,7 +77,7 @@ private Q_SLOTS:
             QSKIP("qpdf and poppler-utils are needed to read the PDF");
         QVERIFY(dir_.isValid());
         pdf_ = dir_.filePath(QStringLiteral("Relatorio.pdf"));
-        const store::Status saved = saveReport(pdf_);
+        const core::Status saved = saveReport(pdf_);
         QVERIFY2(saved, qPrintable(saved.ok() ? QString() : saved.error().description));
         qdf_ = testing::qdfText(pdf_);
         QVERIFY(!qdf_.isEmpty());
@@ -279,7 +279,7 @@ private Q_SLOTS:
         plain.close();
         const QStringList before = entries(dir.path());
 
-        const store::Status saved = saveReport(dir.filePath(target));
+        const core::Status saved = saveReport(dir.filePath(target));
         QVERIFY(!saved);
         QCOMPARE(saved.error().code, report::kPrintFailed);
         QVERIFY(saved.error().description.contains(QStringLiteral("não pôde ser gravado")));

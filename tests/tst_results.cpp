@@ -1,10 +1,10 @@
 // The results window: grades and colours of the stored scores, the printer
 // list and choice, and what a print does when the printer is missing or fails.
 #include "app/Program.h"
-#include "results/Printers.h"
+#include "catalogue/HazardCatalogue.h"
+#include "report/Printers.h"
 #include "report/ReportPage.h"
 #include "results/ResultsWindow.h"
-#include "screening/HazardCatalogue.h"
 #include "support/ModalDriver.h"
 #include "support/PdfTools.h"
 #include "support/TestFiles.h"
@@ -28,7 +28,7 @@ using testing::AssessmentFixture;
 
 namespace {
 
-struct FakePrinters final : results::PrinterList {
+struct FakePrinters final : report::PrinterList {
     QStringList names;
     QString defaultName;
     QStringList printerNames() const override { return names; }
@@ -48,11 +48,12 @@ struct FakePage final : report::ReportPage {
     void DrawBox(int, int, int, int) override {}
     void PaintPicture(const QString &, int, int, int, int) override {}
     void NewPage() override {}
-    store::Status EndDoc() override
+    core::Status EndDoc() override
     {
         ++*ended;
         if (failing)
-            return store::Error{10, QStringLiteral("A impressora recusou o trabalho.")};
+            return core::Error{core::Domain::Printing, 10,
+                               QStringLiteral("A impressora recusou o trabalho.")};
         return {};
     }
     int TextWidth(const QString &text) const override { return 100 * int(text.size()); }
@@ -153,7 +154,7 @@ private Q_SLOTS:
     void showsTheWindowAsDesigned()
     {
         AssessmentFixture f;
-        results::CurrentPrinter current;
+        report::CurrentPrinter current;
         results::frmResultados window(f.database(), printers_, current, {});
         QVERIFY(window.Form_Load());
         QCOMPARE(window.windowTitle(), QStringLiteral("Resultados"));
@@ -257,7 +258,7 @@ private Q_SLOTS:
                "UPDATE Analise SET Valor = 10 WHERE Chave = 181;");
         f.setAnswer(6, 2); // screening codes play no part
         const QByteArray before = testing::fileBytes(f.filePath());
-        results::CurrentPrinter current;
+        report::CurrentPrinter current;
         results::frmResultados window(f.database(), printers_, current, {});
         QVERIFY(window.Form_Load());
         const QColor normal = QApplication::palette().color(QPalette::Button);
@@ -315,7 +316,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, wanted);
         QFETCH(QString, chosen);
-        results::CurrentPrinter current;
+        report::CurrentPrinter current;
         QCOMPARE(Module1::SelectPrinter(wanted, printers_, current), !chosen.isEmpty());
         QCOMPARE(current.deviceName(printers_), chosen.isEmpty() ? printers_.defaultName : chosen);
     }
@@ -323,7 +324,7 @@ private Q_SLOTS:
     void unknownPrinterIsReportedAndNothingPrinted()
     {
         AssessmentFixture f;
-        results::CurrentPrinter current;
+        report::CurrentPrinter current;
         PrintLog log;
         results::frmResultados window(f.database(), printers_, current, log.factory());
         QVERIFY(window.Form_Load());
@@ -345,7 +346,7 @@ private Q_SLOTS:
     void printGoesToTheChosenPrinterWhichStaysCurrent()
     {
         AssessmentFixture f;
-        results::CurrentPrinter current;
+        report::CurrentPrinter current;
         PrintLog log;
         {
             results::frmResultados window(f.database(), printers_, current, log.factory());
@@ -371,7 +372,7 @@ private Q_SLOTS:
     void failingPrinterIsReportedNotTakenForSuccess()
     {
         AssessmentFixture f;
-        results::CurrentPrinter current;
+        report::CurrentPrinter current;
         PrintLog log;
         log.failing = true;
         results::frmResultados window(f.database(), printers_, current, log.factory());
@@ -391,7 +392,7 @@ private Q_SLOTS:
         AssessmentFixture f;
         f.exec("DELETE FROM Analise WHERE Chave = 104; UPDATE Analise SET Valor = 10 WHERE Chave = "
                "111");
-        results::CurrentPrinter current;
+        report::CurrentPrinter current;
         testing::MessageBoxAnswerer message;
         results::frmResultados window(f.database(), printers_, current, {});
         QVERIFY(window.Form_Load());
@@ -417,7 +418,7 @@ private Q_SLOTS:
         AssessmentFixture f;
         f.exec("DELETE FROM Analise WHERE Chave = 104; DELETE FROM Analise WHERE Chave = 171");
         TemporaryHome home;
-        results::CurrentPrinter current;
+        report::CurrentPrinter current;
         PrintLog log;
         results::frmResultados window(f.database(), printers_, current, log.factory());
         {
@@ -454,7 +455,7 @@ private Q_SLOTS:
         QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
         QTemporaryDir target;
         const QString pdf = target.filePath(QStringLiteral("escolhido.pdf"));
-        results::CurrentPrinter current;
+        report::CurrentPrinter current;
         PrintLog log;
         results::frmResultados window(f.database(), printers_, current, log.factory());
         QVERIFY(window.Form_Load());
@@ -500,7 +501,7 @@ private Q_SLOTS:
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.write("older report");
         existing.close();
-        results::CurrentPrinter current;
+        report::CurrentPrinter current;
         results::frmResultados window(f.database(), printers_, current, {});
         QVERIFY(window.Form_Load());
         window.show();
@@ -531,7 +532,7 @@ private Q_SLOTS:
         QFile notAFolder(target.filePath(QStringLiteral("arquivo")));
         QVERIFY(notAFolder.open(QIODevice::WriteOnly));
         notAFolder.close();
-        results::CurrentPrinter current;
+        report::CurrentPrinter current;
         results::frmResultados window(f.database(), printers_, current, {});
         QVERIFY(window.Form_Load());
         window.show();
@@ -551,7 +552,7 @@ private Q_SLOTS:
     void previewShowsBothPagesAndPrintsLikeThePrintButton()
     {
         AssessmentFixture f;
-        results::CurrentPrinter current;
+        report::CurrentPrinter current;
         PrintLog log;
         results::frmResultados window(f.database(), printers_, current, log.factory());
         QVERIFY(window.Form_Load());
@@ -618,7 +619,7 @@ private Q_SLOTS:
 
     void withoutDatabaseSaysSo()
     {
-        results::CurrentPrinter current;
+        report::CurrentPrinter current;
         testing::MessageBoxAnswerer message;
         results::showResults(nullptr, nullptr, printers_, current, {});
         QVERIFY(message.shown);

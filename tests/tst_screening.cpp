@@ -1,7 +1,7 @@
 // The screening form: restoring stored answers, "Sim" and "Não", saving, the
 // analysis button, and the help dialogs.
 #include "app/Program.h"
-#include "screening/HazardCatalogue.h"
+#include "catalogue/HazardCatalogue.h"
 #include "screening/ScreeningForm.h"
 #include "store/sqlcipher.h"
 #include "support/ModalDriver.h"

@@ -50,7 +50,7 @@ const QString kTokenLabel = QStringLiteral("Token de Teste");
 const QString kWaitingForToken = QStringLiteral("Aguardando o token...");
 const QString kPinOnReader = QStringLiteral("Digite o PIN no leitor");
 
-struct NoPrinters final : results::PrinterList {
+struct NoPrinters final : report::PrinterList {
     QStringList printerNames() const override { return {}; }
     QString defaultPrinterName() const override { return {}; }
 };
@@ -563,7 +563,7 @@ private Q_SLOTS:
             QVERIFY(QFile::exists(user.target));
         }
         SigningUser user; // cancels the save dialog
-        results::CurrentPrinter current;
+        report::CurrentPrinter current;
         NoPrinters printers;
         results::frmResultados window(f.database(), printers, current, {});
         QVERIFY(window.Form_Load());
@@ -651,7 +651,7 @@ private:
 
     void saveSignedReport(const AssessmentFixture &f)
     {
-        results::CurrentPrinter current;
+        report::CurrentPrinter current;
         NoPrinters printers;
         results::frmResultados window(f.database(), printers, current, {});
         QVERIFY(window.Form_Load());

@@ -239,8 +239,8 @@ private:
         return fixture;
     }
 
-    store::Error refusal(Case arranged, const QString &folder);
-    store::Error tokenRefusal(Case arranged, const QString &folder);
+    core::Error refusal(Case arranged, const QString &folder);
+    core::Error tokenRefusal(Case arranged, const QString &folder);
 
 private Q_SLOTS:
     void initTestCase()
@@ -395,7 +395,7 @@ private Q_SLOTS:
         info.notBefore = utcNoon(2020, 1, 1);
         info.notAfter = utcNoon(2021, 1, 1);
         info.signingUsage = signingUsage;
-        const store::Status usable = report::sign::checkUsable(info, when);
+        const core::Status usable = report::sign::checkUsable(info, when);
         QCOMPARE(usable.ok(), code == 0);
         if (code == 0)
             return;
@@ -550,7 +550,7 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(QStringList, words);
         QTemporaryDir dir;
-        const store::Error error = refusal(arranged, dir.path());
+        const core::Error error = refusal(arranged, dir.path());
         QCOMPARE(error.code, code);
         for (const QString &word : words)
             QVERIFY2(error.description.contains(word, Qt::CaseInsensitive),
@@ -693,7 +693,7 @@ private Q_SLOTS:
         auto first = Tokens::open(SoftTokens::module());
         auto second = Tokens::open(SoftTokens::module());
         QVERIFY(first && second);
-        first = store::Error{};
+        first = core::Error{};
         const QList<TokenCertificate> found = (*second)->certificates();
         QCOMPARE(found.size(), 1);
         QByteArray pin(kPin.constData(), kPin.size());
@@ -748,7 +748,7 @@ private Q_SLOTS:
     }
 };
 
-store::Error SigningCredentialsTest::refusal(Case arranged, const QString &folder)
+core::Error SigningCredentialsTest::refusal(Case arranged, const QString &folder)
 {
     using namespace report::sign;
     QString file;
@@ -806,26 +806,27 @@ store::Error SigningCredentialsTest::refusal(Case arranged, const QString &folde
                                          QStringLiteral("refused"));
         auto loaded = loadPkcs12(file, password);
         if (!loaded)
-            return store::Error{-1, QStringLiteral("unexpected: ") + loaded.error().description};
-        const store::Status usable =
-            checkUsable((*loaded)->info(), QDateTime::currentDateTimeUtc());
-        return usable ? store::Error{0, QStringLiteral("accepted")} : usable.error();
+            return core::Error{core::Domain::Signing, -1,
+                               QStringLiteral("unexpected: ") + loaded.error().description};
+        const core::Status usable = checkUsable((*loaded)->info(), QDateTime::currentDateTimeUtc());
+        return usable ? core::Error{core::Domain::Signing, 0, QStringLiteral("accepted")}
+                      : usable.error();
     }
     default:
         return tokenRefusal(arranged, folder);
     }
     auto loaded = loadPkcs12(file, password);
     if (loaded)
-        return store::Error{0, QStringLiteral("accepted")};
+        return core::Error{core::Domain::Signing, 0, QStringLiteral("accepted")};
     if (!allZero(password))
-        return store::Error{-1, QStringLiteral("the password was not wiped")};
+        return core::Error{core::Domain::Signing, -1, QStringLiteral("the password was not wiped")};
     return loaded.error();
 }
 
-store::Error SigningCredentialsTest::tokenRefusal(Case arranged, const QString &folder)
+core::Error SigningCredentialsTest::tokenRefusal(Case arranged, const QString &folder)
 {
     using namespace report::sign;
-    const store::Error accepted{0, QStringLiteral("accepted")};
+    const core::Error accepted{core::Domain::Signing, 0, QStringLiteral("accepted")};
     if (arranged == Case::NoModule) {
         auto opened = Tokens::open(QStringLiteral("/nonexistent/module.so"));
         return opened ? accepted : opened.error();
@@ -853,7 +854,8 @@ store::Error SigningCredentialsTest::tokenRefusal(Case arranged, const QString &
         return opened.error();
     const QList<TokenCertificate> found = (*opened)->certificates();
     if (found.size() != 1)
-        return store::Error{-1, QStringLiteral("unexpected: %1 certificates").arg(found.size())};
+        return core::Error{core::Domain::Signing, -1,
+                           QStringLiteral("unexpected: %1 certificates").arg(found.size())};
 
     // softhsm2 keeps the token it had read and fails to read it again: libp11
     // cannot read the slots any more.
@@ -877,7 +879,7 @@ store::Error SigningCredentialsTest::tokenRefusal(Case arranged, const QString &
     auto identity = (*opened)->login(found[0], pin);
     leakIgnored.reset();
     if (!allZero(pin))
-        return store::Error{-1, QStringLiteral("the PIN was not wiped")};
+        return core::Error{core::Domain::Signing, -1, QStringLiteral("the PIN was not wiped")};
     if (!identity)
         return identity.error();
 

@@ -108,7 +108,7 @@ struct ProgramCopy {
     // True once `process` holds the single-instance lock.
     bool holdsLock(const QProcess &process) const
     {
-        const store::Result<QByteArray> path = app::SingleInstance::lockPath(folder);
+        const core::Result<QByteArray> path = app::SingleInstance::lockPath(folder);
         struct stat lock {};
         if (!path || ::stat(path->constData(), &lock) != 0)
             return false;
@@ -262,7 +262,8 @@ int startUp(const QByteArray &folder, const QString &expected)
 
 QString systemErrorText(int code)
 {
-    return app::Menu::openingErrorText({code, QString::fromLocal8Bit(std::strerror(code))});
+    return app::Menu::openingErrorText(
+        {core::Domain::Lock, code, QString::fromLocal8Bit(std::strerror(code))});
 }
 
 QStringList topLevelTexts(QMenuBar *bar)
@@ -283,15 +284,16 @@ private Q_SLOTS:
 
     void errorBoxTextIsFourLinesWithoutTrailingBreak()
     {
-        const QString text =
-            app::Menu::openingErrorText({14, QStringLiteral("unable to open database file")});
+        const QString text = app::Menu::openingErrorText(
+            {core::Domain::Database, 14, QStringLiteral("unable to open database file")});
         QCOMPARE(text, QStringLiteral("Ocorreu um erro na Abertura de Arquivos.\r\n"
                                       "Como referência, anote o seguinte número: \r\n"
                                       "Número de Erro => 14\r\n"
                                       "Ref.: unable to open database file"));
         // A description of several lines, as some reports are, stays on the
         // fourth line.
-        QCOMPARE(app::Menu::openingErrorText({11, QStringLiteral("malformed\r\nPage 3\nPage 4")})
+        QCOMPARE(app::Menu::openingErrorText(
+                     {core::Domain::Database, 11, QStringLiteral("malformed\r\nPage 3\nPage 4")})
                      .split(QStringLiteral("\r\n"))
                      .last(),
                  QStringLiteral("Ref.: malformed Page 3 Page 4"));
@@ -308,7 +310,8 @@ private Q_SLOTS:
         QCOMPARE(message.icon, QMessageBox::Critical);
         QCOMPARE(message.title, QStringLiteral("Erro"));
         QCOMPARE(message.text,
-                 app::Menu::openingErrorText({14, QStringLiteral("unable to open database file")}));
+                 app::Menu::openingErrorText(
+                     {core::Domain::Database, 14, QStringLiteral("unable to open database file")}));
         QVERIFY(!state.BancoDados);
         QVERIFY(!QFile::exists(testing::databasePath(dir.path())));
     }
@@ -339,7 +342,8 @@ private Q_SLOTS:
         QVERIFY(message.shown);
         QCOMPARE(message.title, QStringLiteral("Erro"));
         QCOMPARE(message.text,
-                 app::Menu::openingErrorText({14, QStringLiteral("unable to open database file")}));
+                 app::Menu::openingErrorText(
+                     {core::Domain::Database, 14, QStringLiteral("unable to open database file")}));
         QVERIFY(!state.BancoDados);
         QVERIFY(!QFile::exists(testing::databasePath(dir.path())));
     }
@@ -536,7 +540,7 @@ private Q_SLOTS:
         case Arrange::GarbageLockFile:
         case Arrange::DeadCopysLockFile:
         case Arrange::AnotherUsersLockFile: {
-            const store::Result<QByteArray> lock = app::SingleInstance::lockPath(folder);
+            const core::Result<QByteArray> lock = app::SingleInstance::lockPath(folder);
             QVERIFY(lock);
             const QByteArray content = arrange == Arrange::EmptyLockFile ? QByteArray()
                                        : arrange == Arrange::GarbageLockFile

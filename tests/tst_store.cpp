@@ -1,6 +1,6 @@
 // The record-set operations, the three walks and the key of the file.
-#include "screening/AnswerKeys.h"
-#include "screening/HazardCatalogue.h"
+#include "catalogue/AnswerKeys.h"
+#include "catalogue/HazardCatalogue.h"
 #include "store/AnswerWalks.h"
 #include "store/DatabaseLocation.h"
 #include "store/sqlcipher.h"
@@ -115,7 +115,7 @@ private Q_SLOTS:
         AssessmentFixture f;
         auto c = f.cursor();
         QVERIFY(c->Seek(u"=", 21));
-        const store::Status missed = c->Seek(u"=", 122);
+        const core::Status missed = c->Seek(u"=", 122);
         QVERIFY(!missed);
         QCOMPARE(missed.error().code, SQLITE_NOTFOUND);
         QVERIFY(c->NoMatch());
@@ -362,7 +362,7 @@ private Q_SLOTS:
         const auto before = f.answers();
         auto c = f.cursor();
         const std::vector<std::optional<qint16>> nines(15, qint16{9});
-        store::Status result;
+        core::Status result;
         switch (walk) {
         case 0: {
             const int base = deleteSql.contains("131") ? 131 : 21;

@@ -16,7 +16,7 @@
 // Both take the password as the program does (QUVERA_DB_PASSWORD or the
 // delivered file's). The exit status is 0 on success, 1 on failure (with the
 // reason on stderr) and 2 for a wrong command line.
-#include "screening/AnswerKeys.h"
+#include "catalogue/AnswerKeys.h"
 #include "store/AssessmentFile.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
@@ -33,11 +33,11 @@ int copyFile(const QByteArray &source, const QByteArray &target, QTextStream &er
     const QByteArray password = store::databasePassword();
     auto opened = store::Database::OpenDatabase(source, password);
     if (!opened) {
-        err << "cannot open " << QFile::decodeName(source) << ": "
-            << opened.error().description << '\n';
+        err << "cannot open " << QFile::decodeName(source) << ": " << opened.error().description
+            << '\n';
         return 1;
     }
-    const store::Status copied =
+    const core::Status copied =
         store::copyAssessmentFile(**opened, QFile::decodeName(target), password);
     if (!copied) {
         err << "cannot copy " << QFile::decodeName(source) << " to " << QFile::decodeName(target)
@@ -71,8 +71,7 @@ int main(int argc, char *argv[])
         return 0; // the user's file stays as it is
 
     const std::vector<int> keys = catalogue::answerKeys();
-    const store::Status created =
-        store::createAssessmentFile(path, store::databasePassword(), keys);
+    const core::Status created = store::createAssessmentFile(path, store::databasePassword(), keys);
     if (!created) {
         err << "cannot write " << path << ": " << created.error().description << '\n';
         return 1;

@@ -1,6 +1,6 @@
 #include "ui/MessageBox.h"
 
-#include "store/Result.h"
+#include "core/Result.h"
 
 namespace ui {
 
@@ -11,12 +11,12 @@ void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title, 
     box.exec();
 }
 
-void showStoreError(QWidget *parent, const store::Error &error)
+void showStoreError(QWidget *parent, const core::Error &error)
 {
     showError(parent, QStringLiteral("Erro"),
               QStringLiteral("Não foi possível ler ou gravar o banco de dados; nada foi gravado "
                              "em outro registro.\r\nNúmero de Erro => %1\r\nRef.: %2")
-                  .arg(error.code)
+                  .arg(error.referenceNumber())
                   .arg(error.description));
 }
 

@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 
-namespace store {
+namespace core {
 struct Error;
 }
 
@@ -27,7 +27,7 @@ inline void showWarning(QWidget *parent, const QString &title, const QString &te
 
 // A database operation failed after start-up: says so with the engine's number
 // and description. Nothing has been written in place of the failed row.
-void showStoreError(QWidget *parent, const store::Error &error);
+void showStoreError(QWidget *parent, const core::Error &error);
 
 // A window that needs the database was asked for, but the file could not be
 // opened at start-up.

@@ -170,7 +170,7 @@ bool addChain(CMS_ContentInfo *cms, X509 *certificate, stack_st_X509 *chain)
 
 } // namespace
 
-store::Error signingFailure(const QString &why)
+core::Error signingFailure(const QString &why)
 {
     QString description = QStringLiteral("Não foi possível assinar o relatório: %1.").arg(why);
     if (const unsigned long code = ERR_peek_last_error(); code != 0) {
@@ -179,11 +179,11 @@ store::Error signingFailure(const QString &why)
         description += QStringLiteral(" (OpenSSL: %1)").arg(QString::fromLatin1(reason));
     }
     ERR_clear_error();
-    return {kSigningFailed, description};
+    return core::Error{core::Domain::Signing, kSigningFailed, description};
 }
 
-store::Result<QByteArray> detachedSignature(const QByteArray &content,
-                                            const SigningIdentity &identity)
+core::Result<QByteArray> detachedSignature(const QByteArray &content,
+                                           const SigningIdentity &identity)
 {
     ERR_clear_error();
     X509 *certificate = identity.certificate();

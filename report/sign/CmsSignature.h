@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/Result.h"
 #include "report/sign/SigningIdentity.h"
-#include "store/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,11 +15,11 @@ namespace report::sign::cades {
 // Signed attributes, and only these: content-type, message-digest,
 // signing-certificate-v2 and signature-policy-identifier. No signing-time,
 // which the policy forbids: the time is the PDF's /M. The key signs once.
-store::Result<QByteArray> detachedSignature(const QByteArray &content,
-                                            const SigningIdentity &identity);
+core::Result<QByteArray> detachedSignature(const QByteArray &content,
+                                           const SigningIdentity &identity);
 
 // A kSigningFailed error that says `why`, with OpenSSL's own reason when it
 // gave one. Clears OpenSSL's error queue.
-store::Error signingFailure(const QString &why);
+core::Error signingFailure(const QString &why);
 
 } // namespace report::sign::cades

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/Result.h"
 #include "report/sign/SigningIdentity.h"
-#include "store/Result.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,8 +14,8 @@ namespace report::sign {
 // Reads an A1 certificate file (PKCS#12), made by OpenSSL 3 (AES) or by older
 // tools (RC2, 3DES). `password` is wiped before this returns, whatever the
 // outcome. Refusals: kWrongPassword, kNotACertificateFile.
-store::Result<std::unique_ptr<SigningIdentity>> loadPkcs12(const QString &path,
-                                                           QByteArray &password);
+core::Result<std::unique_ptr<SigningIdentity>> loadPkcs12(const QString &path,
+                                                          QByteArray &password);
 
 // A signing certificate found on a token.
 struct TokenCertificate {
@@ -32,7 +32,7 @@ struct TokenCertificate {
 // p11-kit's proxy module (or `module` when given).
 class Tokens {
 public:
-    static store::Result<std::unique_ptr<Tokens>> open(const QString &module = {});
+    static core::Result<std::unique_ptr<Tokens>> open(const QString &module = {});
     virtual ~Tokens() = default;
 
     // The signing certificates on the tokens present, read without a PIN.
@@ -44,7 +44,7 @@ public:
     // before each use (CKA_ALWAYS_AUTHENTICATE) gets it from a copy the
     // identity keeps until it is released. Refusals: kWrongPin,
     // kNoCertificate, kTokenGone.
-    virtual store::Result<std::unique_ptr<SigningIdentity>>
+    virtual core::Result<std::unique_ptr<SigningIdentity>>
     login(const TokenCertificate &certificate, QByteArray &pin) = 0;
 };
 

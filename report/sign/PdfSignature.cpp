@@ -70,15 +70,15 @@ QByteArray signatureDictionary(const QDateTime &signingTime)
            QByteArray(2 * kContentsCapacity, '0') + ">\n>>";
 }
 
-store::Error failure(const char *why)
+core::Error failure(const char *why)
 {
     return cades::signingFailure(QString::fromUtf8(why));
 }
 
 // The file with the signature's objects appended and its byte range written,
 // its /Contents still zeros; `contentsAt` is where its '<' stands.
-store::Result<QByteArray> preparedFile(const QByteArray &original, const QDateTime &signingTime,
-                                       qsizetype &contentsAt)
+core::Result<QByteArray> preparedFile(const QByteArray &original, const QDateTime &signingTime,
+                                      qsizetype &contentsAt)
 {
     const std::optional<pdf::PdfFile> file = pdf::PdfFile::read(original);
     if (!file)
@@ -129,19 +129,19 @@ store::Result<QByteArray> preparedFile(const QByteArray &original, const QDateTi
 
 } // namespace pades
 
-store::Result<QByteArray> signPdf(const QByteArray &pdf, const SigningIdentity &identity,
-                                  const QDateTime &signingTime)
+core::Result<QByteArray> signPdf(const QByteArray &pdf, const SigningIdentity &identity,
+                                 const QDateTime &signingTime)
 {
     if (!signingTime.isValid())
         return pades::failure("a hora da assinatura não é válida");
     qsizetype contentsAt = -1;
-    store::Result<QByteArray> prepared = pades::preparedFile(pdf, signingTime, contentsAt);
+    core::Result<QByteArray> prepared = pades::preparedFile(pdf, signingTime, contentsAt);
     if (!prepared)
         return prepared;
     QByteArray &out = prepared.value();
     const qsizetype contentsEnd = contentsAt + 2 * pades::kContentsCapacity + 2;
     // Everything but the hexadecimal string, as /ByteRange says.
-    const store::Result<QByteArray> cms =
+    const core::Result<QByteArray> cms =
         cades::detachedSignature(out.left(contentsAt) + out.mid(contentsEnd), identity);
     if (!cms)
         return cms.error();

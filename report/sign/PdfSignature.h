@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/Result.h"
 #include "report/sign/SigningIdentity.h"
-#include "store/Result.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -14,7 +14,7 @@ namespace report::sign {
 // ICP-Brasil policy PAdES AD-RB v1.3) covers the whole file but its own
 // /Contents. The field is invisible and printed, and adds no font, so the
 // file stays PDF/A-1b. Returns the whole signed file.
-store::Result<QByteArray> signPdf(const QByteArray &pdf, const SigningIdentity &identity,
-                                  const QDateTime &signingTime);
+core::Result<QByteArray> signPdf(const QByteArray &pdf, const SigningIdentity &identity,
+                                 const QDateTime &signingTime);
 
 } // namespace report::sign

@@ -146,16 +146,15 @@ private:
     STACK_OF(X509) * chain_;
 };
 
-store::Error refusal(Refusal code, const QString &text)
+core::Error refusal(Refusal code, const QString &text)
 {
     ERR_clear_error();
-    return store::Error{code, text};
+    return core::Error{core::Domain::Signing, code, text};
 }
 
 } // namespace
 
-store::Result<std::unique_ptr<SigningIdentity>> loadPkcs12(const QString &path,
-                                                           QByteArray &password)
+core::Result<std::unique_ptr<SigningIdentity>> loadPkcs12(const QString &path, QByteArray &password)
 {
     // Taken once: data() detaches a shared array, and the bytes wiped must be
     // the ones read. QByteArray keeps a terminating NUL after its bytes.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Result.h"
+#include "core/Result.h"
 
 namespace report::sign {
 
@@ -9,6 +9,6 @@ namespace report::sign {
 // token was removed or stopped answering half-way, as its PKCS#11 module told
 // libp11, and kSigningFailed otherwise. Call it right after the failed call,
 // on the same thread: it reads, and empties, OpenSSL's error queue.
-store::Error signingFailure();
+core::Error signingFailure();
 
 } // namespace report::sign

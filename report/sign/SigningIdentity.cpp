@@ -145,24 +145,24 @@ QString maskedCpf(const QString &cpf)
     return QStringLiteral("***.%1.%2-**").arg(cpf.mid(3, 3), cpf.mid(6, 3));
 }
 
-store::Status checkUsable(const CertificateInfo &info, const QDateTime &when)
+core::Status checkUsable(const CertificateInfo &info, const QDateTime &when)
 {
     if (!info.notBefore.isValid() || !info.notAfter.isValid())
-        return store::Error{kOutOfValidity,
-                            QStringLiteral("O certificado não informa o seu período de validade.")};
+        return core::Error{core::Domain::Signing, kOutOfValidity,
+                           QStringLiteral("O certificado não informa o seu período de validade.")};
     const QString period =
         QStringLiteral("de %1 a %2").arg(dayOf(info.notBefore), dayOf(info.notAfter));
     if (when < info.notBefore)
-        return store::Error{
-            kOutOfValidity,
+        return core::Error{
+            core::Domain::Signing, kOutOfValidity,
             QStringLiteral("O certificado ainda não é válido: ele vale %1.").arg(period)};
     if (when > info.notAfter)
-        return store::Error{kOutOfValidity,
-                            QStringLiteral("O certificado expirou: ele valia %1.").arg(period)};
+        return core::Error{core::Domain::Signing, kOutOfValidity,
+                           QStringLiteral("O certificado expirou: ele valia %1.").arg(period)};
     if (!info.signingUsage)
-        return store::Error{kNoSigningUsage,
-                            QStringLiteral("Este certificado não é de assinatura: o uso da sua "
-                                           "chave não permite assinatura digital.")};
+        return core::Error{core::Domain::Signing, kNoSigningUsage,
+                           QStringLiteral("Este certificado não é de assinatura: o uso da sua "
+                                          "chave não permite assinatura digital.")};
     return {};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Result.h"
+#include "core/Result.h"
 
 #include <QDateTime>
 #include <QString>
@@ -15,17 +15,17 @@ struct stack_st_X509;
 // (PKCS#12) or an A3 token or smart card (PKCS#11). No widgets here.
 namespace report::sign {
 
-// Why a signing was refused; the code of the store::Error each refusal gives,
-// with a description for the user that says why.
+// Why a signing was refused: the code of the signing error (core::Domain::
+// Signing) each refusal gives, with a description for the user that says why.
 enum Refusal : int {
-    kWrongPassword = 1001, // the A1 file's password is wrong
-    kNotACertificateFile,  // the file is not PKCS#12 (or cannot be read)
-    kOutOfValidity,        // expired or not yet valid: the text gives the dates
-    kNoSigningUsage,       // neither digitalSignature nor nonRepudiation
-    kNoCertificate,        // no token, or a token without a signing certificate
-    kWrongPin,             // the token refused the PIN (or is locked)
-    kTokenGone,            // the token was removed or stopped answering
-    kSigningFailed,        // any other failure of the signature itself
+    kWrongPassword = 1,   // the A1 file's password is wrong
+    kNotACertificateFile, // the file is not PKCS#12 (or cannot be read)
+    kOutOfValidity,       // expired or not yet valid: the text gives the dates
+    kNoSigningUsage,      // neither digitalSignature nor nonRepudiation
+    kNoCertificate,       // no token, or a token without a signing certificate
+    kWrongPin,            // the token refused the PIN (or is locked)
+    kTokenGone,           // the token was removed or stopped answering
+    kSigningFailed,       // any other failure of the signature itself
 };
 
 // Who a certificate names, as the signing dialog shows it.
@@ -51,7 +51,7 @@ QString maskedCpf(const QString &cpf);
 
 // Refuses a certificate that may not sign at `when`: out of its validity (the
 // text gives both dates, dd/MM/yyyy) or without a signing key usage.
-store::Status checkUsable(const CertificateInfo &info, const QDateTime &when);
+core::Status checkUsable(const CertificateInfo &info, const QDateTime &when);
 
 // A private key with its certificate and the chain that came with it. The key
 // stays inside OpenSSL or on its token: nothing here reads it out.

@@ -100,20 +100,21 @@ bool meansGone(unsigned long code)
     }
 }
 
-store::Error tokenGone()
+core::Error tokenGone()
 {
-    return store::Error{kTokenGone,
-                        QStringLiteral("O token foi removido ou parou de responder. Conecte-o "
-                                       "de novo e tente outra vez.")};
+    return core::Error{core::Domain::Signing, kTokenGone,
+                       QStringLiteral("O token foi removido ou parou de responder. Conecte-o "
+                                      "de novo e tente outra vez.")};
 }
 
-store::Error pkcs11Failure(unsigned long code, const QString &what)
+core::Error pkcs11Failure(unsigned long code, const QString &what)
 {
     if (meansGone(code))
         return tokenGone();
-    return store::Error{kSigningFailed, code ? QStringLiteral("%1 (erro PKCS#11 0x%2).")
-                                                   .arg(what, QString::number(code, 16).toUpper())
-                                             : QStringLiteral("%1.").arg(what)};
+    return core::Error{core::Domain::Signing, kSigningFailed,
+                       code ? QStringLiteral("%1 (erro PKCS#11 0x%2).")
+                                  .arg(what, QString::number(code, 16).toUpper())
+                            : QStringLiteral("%1.").arg(what)};
 }
 
 QString text(const char *label)
@@ -175,7 +176,7 @@ struct SlotList {
 
 class Module {
 public:
-    static store::Result<std::shared_ptr<Module>> load(const QString &path);
+    static core::Result<std::shared_ptr<Module>> load(const QString &path);
 
     Module(PKCS11_CTX *context, QString path);
     ~Module()
@@ -315,7 +316,7 @@ bool Module::alwaysAuthenticates(PKCS11_SLOT *slot, const QByteArray &id) const
     return found != 1 || always == CK_TRUE;
 }
 
-store::Result<std::shared_ptr<Module>> Module::load(const QString &path)
+core::Result<std::shared_ptr<Module>> Module::load(const QString &path)
 {
     // A module is initialised once per program: a second context on the same
     // module would finalise it under the first.
@@ -328,11 +329,11 @@ store::Result<std::shared_ptr<Module>> Module::load(const QString &path)
         if (context)
             PKCS11_CTX_free(context);
         ERR_clear_error();
-        return store::Error{kNoCertificate,
-                            QStringLiteral("O módulo de tokens %1 não foi encontrado ou não pôde "
-                                           "ser carregado. Instale o p11-kit e o driver do token "
-                                           "e tente de novo.")
-                                .arg(path)};
+        return core::Error{core::Domain::Signing, kNoCertificate,
+                           QStringLiteral("O módulo de tokens %1 não foi encontrado ou não pôde "
+                                          "ser carregado. Instale o p11-kit e o driver do token "
+                                          "e tente de novo.")
+                               .arg(path)};
     }
     auto module = std::make_shared<Module>(context, path);
     loaded.insert(path, module);
@@ -381,8 +382,8 @@ public:
     ModuleTokens &operator=(const ModuleTokens &) = delete;
 
     QList<TokenCertificate> certificates() override;
-    store::Result<std::unique_ptr<SigningIdentity>> login(const TokenCertificate &certificate,
-                                                          QByteArray &pin) override;
+    core::Result<std::unique_ptr<SigningIdentity>> login(const TokenCertificate &certificate,
+                                                         QByteArray &pin) override;
 
     // Tokens present in the last listing.
     int tokensSeen() const
@@ -394,8 +395,8 @@ public:
     }
 
 private:
-    store::Result<std::unique_ptr<SigningIdentity>> loginTo(const TokenCertificate &certificate,
-                                                            const char *pin, SlotList &list);
+    core::Result<std::unique_ptr<SigningIdentity>> loginTo(const TokenCertificate &certificate,
+                                                           const char *pin, SlotList &list);
 
     std::shared_ptr<Module> module_;
     SlotList listing_;
@@ -454,7 +455,7 @@ QList<TokenCertificate> ModuleTokens::certificates()
     return found;
 }
 
-store::Result<std::unique_ptr<SigningIdentity>>
+core::Result<std::unique_ptr<SigningIdentity>>
 ModuleTokens::login(const TokenCertificate &certificate, QByteArray &pin)
 {
     // Taken once: data() detaches a shared array, and the bytes wiped must be
@@ -467,9 +468,9 @@ ModuleTokens::login(const TokenCertificate &certificate, QByteArray &pin)
     });
 
     if (module_->identityAlive())
-        return store::Error{kSigningFailed,
-                            QStringLiteral("Uma assinatura anterior com o token ainda está aberta. "
-                                           "Conclua-a antes de digitar o PIN de novo.")};
+        return core::Error{core::Domain::Signing, kSigningFailed,
+                           QStringLiteral("Uma assinatura anterior com o token ainda está aberta. "
+                                          "Conclua-a antes de digitar o PIN de novo.")};
     SlotList list;
     auto identity = loginTo(certificate, typedSize > 0 ? typed : nullptr, list);
     if (!identity)
@@ -478,7 +479,7 @@ ModuleTokens::login(const TokenCertificate &certificate, QByteArray &pin)
     return identity;
 }
 
-store::Result<std::unique_ptr<SigningIdentity>>
+core::Result<std::unique_ptr<SigningIdentity>>
 ModuleTokens::loginTo(const TokenCertificate &certificate, const char *pin, SlotList &list)
 {
     unsigned long code = 0;
@@ -511,32 +512,34 @@ ModuleTokens::loginTo(const TokenCertificate &certificate, const char *pin, Slot
         }
     }
     if (!chosen)
-        return store::Error{kTokenGone,
-                            QStringLiteral("O token foi removido ou trocado: o certificado "
-                                           "escolhido não está mais nele.")};
+        return core::Error{core::Domain::Signing, kTokenGone,
+                           QStringLiteral("O token foi removido ou trocado: o certificado "
+                                          "escolhido não está mais nele.")};
     PKCS11_TOKEN *token = slot->token;
 
     const QString lockedPin = QStringLiteral(
         "O PIN do token está bloqueado. Desbloqueie-o com o PUK no programa do fabricante do "
         "token.");
     if (token->userPinLocked)
-        return store::Error{kWrongPin, lockedPin};
+        return core::Error{core::Domain::Signing, kWrongPin, lockedPin};
     // A reader with its own keypad asks for the PIN itself.
     if (!pin && !token->secureLogin)
-        return store::Error{kWrongPin, QStringLiteral("Digite o PIN do token.")};
+        return core::Error{core::Domain::Signing, kWrongPin,
+                           QStringLiteral("Digite o PIN do token.")};
     if (PKCS11_login(slot, 0, pin) != 0) {
         code = pkcs11Code();
         switch (code) {
         case kPinIncorrect:
         case kPinInvalid:
         case kPinLenRange:
-            return store::Error{kWrongPin, QStringLiteral("O PIN do token está errado.")};
+            return core::Error{core::Domain::Signing, kWrongPin,
+                               QStringLiteral("O PIN do token está errado.")};
         case kPinLocked:
-            return store::Error{kWrongPin, lockedPin};
+            return core::Error{core::Domain::Signing, kWrongPin, lockedPin};
         case kPinExpired:
-            return store::Error{kWrongPin,
-                                QStringLiteral("O PIN do token expirou. Troque-o no programa do "
-                                               "fabricante do token.")};
+            return core::Error{core::Domain::Signing, kWrongPin,
+                               QStringLiteral("O PIN do token expirou. Troque-o no programa do "
+                                              "fabricante do token.")};
         default:
             return pkcs11Failure(code, QStringLiteral("O token recusou a entrada"));
         }
@@ -553,9 +556,9 @@ ModuleTokens::loginTo(const TokenCertificate &certificate, const char *pin, Slot
             key = &keys[k];
     }
     if (!key)
-        return store::Error{kNoCertificate,
-                            QStringLiteral("O token não tem a chave privada do certificado "
-                                           "escolhido.")};
+        return core::Error{core::Domain::Signing, kNoCertificate,
+                           QStringLiteral("O token não tem a chave privada do certificado "
+                                          "escolhido.")};
     EVP_PKEY *privateKey = PKCS11_get_private_key(key);
     if (!privateKey)
         return pkcs11Failure(pkcs11Code(), QStringLiteral("A chave do token não pôde ser usada"));
@@ -572,8 +575,8 @@ ModuleTokens::loginTo(const TokenCertificate &certificate, const char *pin, Slot
         EVP_PKEY_free(privateKey);
         X509_free(own);
         sk_X509_pop_free(chain, X509_free);
-        return store::Error{kSigningFailed,
-                            QStringLiteral("O certificado do token não pôde ser copiado.")};
+        return core::Error{core::Domain::Signing, kSigningFailed,
+                           QStringLiteral("O certificado do token não pôde ser copiado.")};
     }
     const bool contextLogin = module_->alwaysAuthenticates(slot, certificate.id);
     auto identity = std::make_unique<TokenIdentity>(module_, list, privateKey, own, chain,
@@ -585,7 +588,7 @@ ModuleTokens::loginTo(const TokenCertificate &certificate, const char *pin, Slot
 
 } // namespace
 
-store::Result<std::unique_ptr<Tokens>> Tokens::open(const QString &module)
+core::Result<std::unique_ptr<Tokens>> Tokens::open(const QString &module)
 {
     const QString path = module.isEmpty() ? QStringLiteral(QUVERA_PKCS11_PROXY) : module;
     auto loaded = Module::load(path);
@@ -594,25 +597,25 @@ store::Result<std::unique_ptr<Tokens>> Tokens::open(const QString &module)
     auto tokens = std::make_unique<ModuleTokens>(std::move(loaded.value()));
     if (tokens->certificates().isEmpty()) {
         if (tokens->tokensSeen() == 0)
-            return store::Error{kNoCertificate,
-                                QStringLiteral("Nenhum token ou cartão foi encontrado. Conecte o "
-                                               "token (ou a leitora com o cartão) e tente de "
-                                               "novo.")};
-        return store::Error{kNoCertificate,
-                            QStringLiteral("O token conectado não tem um certificado de "
-                                           "assinatura.")};
+            return core::Error{core::Domain::Signing, kNoCertificate,
+                               QStringLiteral("Nenhum token ou cartão foi encontrado. Conecte o "
+                                              "token (ou a leitora com o cartão) e tente de "
+                                              "novo.")};
+        return core::Error{core::Domain::Signing, kNoCertificate,
+                           QStringLiteral("O token conectado não tem um certificado de "
+                                          "assinatura.")};
     }
     return std::unique_ptr<Tokens>(std::move(tokens));
 }
 
-store::Error signingFailure()
+core::Error signingFailure()
 {
     const unsigned long code = pkcs11Code();
     if (meansGone(code))
-        return store::Error{kTokenGone,
-                            QStringLiteral("O token foi removido ou parou de responder antes de "
-                                           "a assinatura terminar. Conecte-o de novo e assine "
-                                           "outra vez.")};
+        return core::Error{core::Domain::Signing, kTokenGone,
+                           QStringLiteral("O token foi removido ou parou de responder antes de "
+                                          "a assinatura terminar. Conecte-o de novo e assine "
+                                          "outra vez.")};
     return pkcs11Failure(code, QStringLiteral("A assinatura não pôde ser feita"));
 }
 

@@ -58,7 +58,7 @@ void RecordingPage::NewPage()
     recording_.orientations.append(recording_.orientations.last());
 }
 
-store::Status RecordingPage::EndDoc()
+core::Status RecordingPage::EndDoc()
 {
     recording_.ended = true;
     return {};

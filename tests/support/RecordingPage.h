@@ -62,7 +62,7 @@ public:
     void DrawBox(int x1, int y1, int x2, int y2) override;
     void PaintPicture(const QString &picture, int left, int top, int width, int height) override;
     void NewPage() override;
-    store::Status EndDoc() override;
+    core::Status EndDoc() override;
 
 protected:
     int TextWidth(const QString &text) const override;

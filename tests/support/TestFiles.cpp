@@ -1,10 +1,10 @@
-#include "support/DatabasePath.h"
 #include "support/TestFiles.h"
 
-#include "screening/AnswerKeys.h"
+#include "catalogue/AnswerKeys.h"
 #include "store/AssessmentFile.h"
 #include "store/DatabaseLocation.h"
 #include "store/sqlcipher.h"
+#include "support/DatabasePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +26,7 @@ void makeAssessmentFile(const QString &path)
     static QTemporaryDir templateDir;
     static const QString templatePath = [] {
         const QString p = templateDir.filePath(QStringLiteral("template.mdb"));
-        const store::Status made =
+        const core::Status made =
             store::createAssessmentFile(p, testPassword(), catalogue::answerKeys());
         if (!made)
             qFatal("cannot make the template assessment file: %s",

@@ -25,8 +25,8 @@
 //   journal-delete  the journal deleted
 // The last four are seen through a layer over the engine's file system that
 // passes every call on unchanged.
-#include "screening/AnswerKeys.h"
-#include "screening/HazardCatalogue.h"
+#include "catalogue/AnswerKeys.h"
+#include "catalogue/HazardCatalogue.h"
 #include "store/AnswerWalks.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
@@ -58,7 +58,7 @@ void say(std::string line)
         std::_Exit(3);
 }
 
-[[noreturn]] void fail(const char *what, const store::Error &error)
+[[noreturn]] void fail(const char *what, const core::Error &error)
 {
     std::fprintf(stderr, "%s failed: %d %s\n", what, error.code,
                  error.description.toUtf8().constData());
@@ -265,13 +265,13 @@ public:
             runs.push_back(std::move(scores));
         }
         say(line);
-        const store::Status filled = store::writeTogether(database_, [&] {
+        const core::Status filled = store::writeTogether(database_, [&] {
             for (const catalogue::Hazard &h : catalogue::hazards()) {
                 const Values &scores = runs[static_cast<size_t>(h.number - 1)];
-                if (store::Status s = store::writeRun(cursor_, h.baseKey, scores); !s)
+                if (core::Status s = store::writeRun(cursor_, h.baseKey, scores); !s)
                     return s;
             }
-            return store::Status{};
+            return core::Status{};
         });
         if (!filled)
             fail("fill", filled.error());
@@ -303,7 +303,7 @@ public:
     {
         const Values codes(catalogue::kScreeningKeyCount, qint16{1});
         say(announce("first", 1, codes));
-        if (store::Status s = store::writeTogether(
+        if (core::Status s = store::writeTogether(
                 database_, [&] { return store::writeFirstRows(cursor_, codes); });
             !s)
             fail("writeFirstRows", s.error());
@@ -356,12 +356,12 @@ private:
         const catalogue::Hazard &h = anyHazard();
         const Values scores = values(h.rowCount);
         say(announce("run", h.baseKey, scores));
-        if (store::Status s = store::writeRun(cursor_, h.baseKey, scores); !s)
+        if (core::Status s = store::writeRun(cursor_, h.baseKey, scores); !s)
             fail("writeRun", s.error());
         say("end");
     }
 
-    store::Status resetInOneTransaction(const catalogue::Hazard &h)
+    core::Status resetInOneTransaction(const catalogue::Hazard &h)
     {
         return store::writeTogether(
             database_, [&] { return store::resetRun(cursor_, h.baseKey, h.rowCount); });
@@ -379,7 +379,7 @@ private:
     {
         const catalogue::Hazard &h = anyHazard();
         say("begin reset" + zeros(h));
-        if (store::Status s = resetInOneTransaction(h); !s)
+        if (core::Status s = resetInOneTransaction(h); !s)
             fail("resetRun", s.error());
         say("end");
     }
@@ -402,17 +402,17 @@ private:
             fail("begin", restoring.begun().error());
         auto next = nao.cbegin();
         for (int n = 1; n <= catalogue::kHazardCount; ++n) {
-            if (store::Status s = cursor_.Seek(u"=", static_cast<qint16>(n)); !s)
+            if (core::Status s = cursor_.Seek(u"=", static_cast<qint16>(n)); !s)
                 fail("Seek", s.error());
             if (auto code = cursor_.Field(u"Valor"); !code)
                 fail("Field", code.error());
             if (next != nao.cend() && (*next)->number == n) {
-                if (store::Status s = resetInOneTransaction(**next); !s)
+                if (core::Status s = resetInOneTransaction(**next); !s)
                     fail("resetRun", s.error());
                 ++next;
             }
         }
-        if (store::Status s = restoring.commit(); !s)
+        if (core::Status s = restoring.commit(); !s)
             fail("commit", s.error());
         say("end");
     }
@@ -421,7 +421,7 @@ private:
     {
         const Values codes = values(catalogue::kScreeningKeyCount);
         say(announce("first", 1, codes));
-        if (store::Status s = store::writeFirstRows(cursor_, codes); !s)
+        if (core::Status s = store::writeFirstRows(cursor_, codes); !s)
             fail("writeFirstRows", s.error());
         say("end");
     }
@@ -433,7 +433,7 @@ private:
             line += ' ' + std::to_string(key) + "=0";
         say(line);
         // As "Limpar dados" stores it: every row in one transaction.
-        if (store::Status s =
+        if (core::Status s =
                 store::writeTogether(database_, [&] { return store::clearAll(cursor_); });
             !s)
             fail("clearAll", s.error());
@@ -468,7 +468,7 @@ int main(int argc, char *argv[])
     auto cursor = opened.value()->OpenRecordset(u"Analise");
     if (!cursor)
         fail("OpenRecordset", cursor.error());
-    if (store::Status s = (*cursor)->SetIndex(u"PrimaryKey"); !s)
+    if (core::Status s = (*cursor)->SetIndex(u"PrimaryKey"); !s)
         fail("SetIndex", s.error());
     if (killPoint)
         watchConnection(opened.value()->handle());

@@ -1,6 +1,6 @@
-#include "screening/AnswerKeys.h"
+#include "catalogue/AnswerKeys.h"
 
-#include "screening/HazardCatalogue.h"
+#include "catalogue/HazardCatalogue.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace results {
+namespace report {
 
 // The printers installed on the system, as it lists them.
 class PrinterList {
@@ -34,7 +34,7 @@ private:
     std::optional<QString> deviceName_;
 };
 
-} // namespace results
+} // namespace report
 
 namespace Module1 {
 
@@ -42,7 +42,7 @@ namespace Module1 {
 // the current printer; when none is, the first whose device name agrees with
 // `wanted` in its first eight characters, ignoring case. False when none
 // does; the current printer then stays as it was.
-bool SelectPrinter(const QString &wanted, const results::PrinterList &printers,
-                   results::CurrentPrinter &current);
+bool SelectPrinter(const QString &wanted, const report::PrinterList &printers,
+                   report::CurrentPrinter &current);
 
 } // namespace Module1

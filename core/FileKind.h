@@ -1,12 +1,12 @@
 #pragma once
 
-#include "store/Result.h"
+#include "core/Result.h"
 
 #include <QByteArray>
 
 struct stat;
 
-namespace store {
+namespace core {
 
 // Refuses a name that leads to a FIFO, a device or a socket: opening one to
 // read would wait for a writer or read without end. A folder and a missing
@@ -17,4 +17,4 @@ Status requireOrdinaryFile(const QByteArray &path);
 // The same, for what fstat() or stat() said of the file at `path`.
 Status requireOrdinaryFile(const struct stat &info, const QByteArray &path);
 
-} // namespace store
+} // namespace core

@@ -5,13 +5,28 @@
 #include <utility>
 #include <variant>
 
-namespace store {
+namespace core {
 
-// A failure as the engine reports it: its number and its description. Our own
-// checks (a missing row, a value out of range) use the engine's nearest code.
+// Where a failure was met, which says what its code means.
+enum class Domain {
+    Database,   // the engine's result code (SQLite's); our own checks use its nearest code
+    FileSystem, // the system's errno
+    Lock,       // the system's errno; a file another copy holds is EWOULDBLOCK
+    Signing,    // a report::sign::Refusal
+    Printing,   // report::kPrintFailed
+};
+
+// A failure: where it was met, its code there, and its description for the
+// user (the engine's or the system's own text, or the program's words).
 struct Error {
+    Domain domain = Domain::Database;
     int code = 0;
     QString description;
+
+    // The number the "Erro" boxes give the user to note: a database's code
+    // as the engine has it, a file's the engine's nearest one (a full disk,
+    // or a file that cannot be opened or written), any other the code itself.
+    int referenceNumber() const;
 };
 
 // Value-or-error, in the spirit of std::expected (which this standard lacks).
@@ -55,4 +70,4 @@ private:
 
 using Status = Result<void>;
 
-} // namespace store
+} // namespace core

@@ -1,33 +1,23 @@
-#include "results/GradeTables.h"
+#include "report/ReportWording.h"
+
+#include "grading/GradeBands.h"
 
 #include <iterator>
 
-namespace grading {
+namespace report {
 
 namespace {
 
-static constexpr int kVeryGrave[] = {10};
-static constexpr int kGrave[] = {8};
-static constexpr int kAttention[] = {3, 5};
-static constexpr int kNoRisk[] = {0};
-
-// In report order; the summaries below follow the same order.
-static constexpr Band kBands[] = {
-    {kVeryGrave, "Nota 10 - MUITO GRAVE", 255},     // red
-    {kGrave, "Nota 08 - GRAVE", 65535},             // yellow
-    {kAttention, "Nota 03/05 - ATENÇÃO", 16776960}, // cyan
-    {kNoRisk, "Nota 00 - SEM RISCO", 65280},        // green
-};
-
-static constexpr const char *kLegendLines[] = {
-    kBands[0].legend,
-    kBands[1].legend,
-    kBands[2].legend,
-    kBands[3].legend,
+// In the order of grading::kBands, as every table below.
+constexpr const char *kLegendLines[] = {
+    "Nota 10 - MUITO GRAVE",
+    "Nota 08 - GRAVE",
+    "Nota 03/05 - ATENÇÃO",
+    "Nota 00 - SEM RISCO",
 };
 
 // Two lines per band: the first and the second line of the summary.
-static constexpr Summary kInsalubridade[] = {
+constexpr Summary kInsalubridade[] = {
     // Class grade 10
     {"Muito Grave - Alta gravidade para Insalubridade. Detectado atividade ou operação com ALTO "
      "POTENCIAL de gerar adicional",
@@ -46,7 +36,7 @@ static constexpr Summary kInsalubridade[] = {
      "conforme especificações da NR-15 da Portaria 3214/78."},
 };
 
-static constexpr Summary kPericulosidade[] = {
+constexpr Summary kPericulosidade[] = {
     // Class grade 10
     {"Muito Grave  - Alta gravidade para Periculosidade - Detectado atividade ou operação com ALTO "
      "POTENCIAL de gerar",
@@ -65,27 +55,11 @@ static constexpr Summary kPericulosidade[] = {
      "conforme especificações da NR-16 da Portaria 3214/78."},
 };
 
-static_assert(std::size(kLegendLines) == std::size(kBands));
-static_assert(std::size(kInsalubridade) == std::size(kBands));
-static_assert(std::size(kPericulosidade) == std::size(kBands));
+static_assert(std::size(kLegendLines) == grading::kBands.size());
+static_assert(std::size(kInsalubridade) == grading::kBands.size());
+static_assert(std::size(kPericulosidade) == grading::kBands.size());
 
 } // namespace
-
-std::span<const Band> bands()
-{
-    return kBands;
-}
-
-const Band *bandForGrade(int grade)
-{
-    for (const Band &band : kBands) {
-        for (int g : band.grades) {
-            if (g == grade)
-                return &band;
-        }
-    }
-    return nullptr;
-}
 
 std::span<const char *const> legendLines()
 {
@@ -94,12 +68,12 @@ std::span<const char *const> legendLines()
 
 const Summary *classSummary(catalogue::HazardClass hazardClass, int classGrade)
 {
-    const Band *band = bandForGrade(classGrade);
-    if (band == nullptr)
+    const std::optional<grading::Band> band = grading::bandOf(classGrade);
+    if (!band)
         return nullptr;
-    const auto index = band - std::begin(kBands);
+    const std::size_t index = grading::indexOf(*band);
     return hazardClass == catalogue::HazardClass::Insalubridade ? &kInsalubridade[index]
                                                                 : &kPericulosidade[index];
 }
 
-} // namespace grading
+} // namespace report

@@ -1,12 +1,11 @@
-#include "store/FileKind.h"
-
-#include "store/sqlcipher.h"
+#include "core/FileKind.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <sys/stat.h>
 
-namespace store {
+namespace core {
 
 namespace {
 
@@ -40,7 +39,7 @@ Status requireOrdinaryFile(const struct stat &info, const QByteArray &path)
 {
     for (const Kind &kind : kRefusedKinds) {
         if (kind.is(info.st_mode))
-            return Error{SQLITE_CANTOPEN,
+            return Error{Domain::FileSystem, EINVAL,
                          QStringLiteral("%1 não é um arquivo comum, e sim %2.")
                              .arg(QFile::decodeName(path), QString::fromUtf8(kind.name))};
     }
@@ -55,4 +54,4 @@ Status requireOrdinaryFile(const QByteArray &path)
     return requireOrdinaryFile(info, path);
 }
 
-} // namespace store
+} // namespace core

@@ -1,8 +1,7 @@
-#include "store/DurableFile.h"
+#include "core/DurableFile.h"
 
-#include "store/DatabaseLocation.h"
-#include "store/SystemError.h"
-#include "store/sqlcipher.h"
+#include "core/FilePath.h"
+#include "core/SystemError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,13 +14,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace store {
+namespace core {
 
 namespace {
 
 Error alreadyThere(const QByteArray &target)
 {
-    return Error{SQLITE_CANTOPEN,
+    return Error{Domain::FileSystem, EEXIST,
                  QStringLiteral("O arquivo já existe: %1").arg(QFile::decodeName(target))};
 }
 
@@ -37,7 +36,7 @@ Status syncPath(const QByteArray &path, int flags)
     const int error = errno;
     ::close(descriptor);
     if (synced != 0)
-        return Error{SQLITE_IOERR, systemError(error).description};
+        return systemError(error);
     return {};
 }
 
@@ -193,7 +192,8 @@ Status writeFileDurably(const QString &path, const QByteArray &bytes)
     struct stat existing {};
     const bool replacing = ::stat(target->constData(), &existing) == 0;
     if (replacing && !S_ISREG(existing.st_mode))
-        return Error{SQLITE_CANTOPEN, QStringLiteral("O nome não é o de um arquivo comum.")};
+        return Error{Domain::FileSystem, EINVAL,
+                     QStringLiteral("O nome não é o de um arquivo comum.")};
 
     TemporaryFile temporary;
     if (Status created = temporary.create(folderOf(*target), ".quvera-save-", 0666); !created)
@@ -207,4 +207,4 @@ Status writeFileDurably(const QString &path, const QByteArray &bytes)
     return placeFile(temporary, *target, Placing::Replace);
 }
 
-} // namespace store
+} // namespace core

@@ -1,4 +1,4 @@
-#include "screening/HazardCatalogue.h"
+#include "catalogue/HazardCatalogue.h"
 
 #include <cassert>
 #include <iterator>

@@ -4,14 +4,14 @@
 // temporary name in the target's folder, flushed to disk, put in place by one
 // rename and the folder flushed, so that neither a kill nor a power cut leaves
 // half a file under the name.
-#include "store/Result.h"
+#include "core/Result.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <sys/types.h>
 
-namespace store {
+namespace core {
 
 // A temporary file beside a target, removed (with a journal the engine may
 // have left beside it) unless it was put in place.
@@ -57,4 +57,4 @@ Status placeFile(TemporaryFile &temporary, const QByteArray &target, Placing pla
 // folder and a file that was there stays as it was.
 Status writeFileDurably(const QString &path, const QByteArray &bytes);
 
-} // namespace store
+} // namespace core

@@ -1,4 +1,4 @@
-#include "screening/HelpTopics.h"
+#include "catalogue/HelpTopics.h"
 
 namespace catalogue {
 

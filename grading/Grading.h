@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screening/HazardCatalogue.h"
-#include "store/Result.h"
+#include "catalogue/HazardCatalogue.h"
+#include "core/Result.h"
 
 #include <QVariant>
 
@@ -18,11 +18,11 @@ namespace grading {
 // The running grade after seeing one stored score: only a strictly larger
 // number replaces it; Null (and anything that is no number) is passed over; a
 // fraction goes to the nearest integer, an exact half to the even one.
-store::Result<qint16> raiseGrade(qint16 grade, const QVariant &score);
+core::Result<qint16> raiseGrade(qint16 grade, const QVariant &score);
 
 // The grade of hazard N: the largest score of its run, or 0 when none is
 // above 0. A missing row of the run is reported, not skipped over.
-store::Result<qint16> GradeHazard(store::TableCursor &cursor, int hazard);
+core::Result<qint16> GradeHazard(store::TableCursor &cursor, int hazard);
 
 // The largest grade of the class's hazards, starting from 0. `grades[i]` is
 // the grade of hazard i + 1.

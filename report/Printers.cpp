@@ -1,8 +1,8 @@
-#include "results/Printers.h"
+#include "report/Printers.h"
 
 #include <QPrinterInfo>
 
-namespace results {
+namespace report {
 
 QStringList SystemPrinters::printerNames() const
 {
@@ -21,12 +21,12 @@ QString CurrentPrinter::deviceName(const PrinterList &printers)
     return *deviceName_;
 }
 
-} // namespace results
+} // namespace report
 
 namespace Module1 {
 
-bool SelectPrinter(const QString &wanted, const results::PrinterList &printers,
-                   results::CurrentPrinter &current)
+bool SelectPrinter(const QString &wanted, const report::PrinterList &printers,
+                   report::CurrentPrinter &current)
 {
     const QStringList names = printers.printerNames();
     // The printer named whole comes first: among queues that share their

@@ -1,4 +1,4 @@
-#include "results/Grading.h"
+#include "grading/Grading.h"
 
 #include "store/AnswerWalks.h"
 #include "store/TableCursor.h"
@@ -9,7 +9,7 @@
 
 namespace grading {
 
-store::Result<qint16> raiseGrade(qint16 grade, const QVariant &score)
+core::Result<qint16> raiseGrade(qint16 grade, const QVariant &score)
 {
     if (score.isNull())
         return grade;
@@ -20,12 +20,13 @@ store::Result<qint16> raiseGrade(qint16 grade, const QVariant &score)
     // Rounds half to even under the default rounding mode.
     const double rounded = std::nearbyint(value);
     if (rounded > std::numeric_limits<qint16>::max())
-        return store::Error{
-            25, QStringLiteral("A nota %1 está fora do intervalo permitido.").arg(value)};
+        return core::Error{
+            core::Domain::Database, 25,
+            QStringLiteral("A nota %1 está fora do intervalo permitido.").arg(value)};
     return static_cast<qint16>(rounded);
 }
 
-store::Result<qint16> GradeHazard(store::TableCursor &cursor, int hazard)
+core::Result<qint16> GradeHazard(store::TableCursor &cursor, int hazard)
 {
     const catalogue::Hazard &h = catalogue::hazard(hazard);
     auto scores = store::readRun(cursor, h.baseKey, h.rowCount);
