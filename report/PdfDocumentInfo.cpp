@@ -1,6 +1,8 @@
 #include "report/PdfDocumentInfo.h"
 
-#include <QRegularExpression>
+#include "report/pdf/IncrementalUpdate.h"
+#include "report/pdf/PdfFile.h"
+#include "report/pdf/PdfSyntax.h"
 
 namespace report {
 
@@ -13,11 +15,6 @@ QByteArray pdfText(const QString &text)
     for (const QChar c : text)
         hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
     return hex + '>';
-}
-
-QByteArray pdfDate(const QDateTime &time)
-{
-    return "(D:" + time.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z)";
 }
 
 QByteArray xmpDate(const QDateTime &time)
@@ -39,28 +36,28 @@ QByteArray alternative(const char *element, const QString &text)
 // XML takes no control characters, no half of a surrogate pair and neither
 // U+FFFE nor U+FFFF: each becomes a blank, in the Info dictionary as in the
 // XMP, so that both agree.
-QString plainText(const QString &text)
+QString xmlSafeText(const QString &text)
 {
-    QString plain = text;
-    for (qsizetype i = 0; i < plain.size(); ++i) {
-        const QChar c = plain.at(i);
-        if (c.isHighSurrogate() && i + 1 < plain.size() && plain.at(i + 1).isLowSurrogate())
+    QString safe = text;
+    for (qsizetype i = 0; i < safe.size(); ++i) {
+        const QChar c = safe.at(i);
+        if (c.isHighSurrogate() && i + 1 < safe.size() && safe.at(i + 1).isLowSurrogate())
             ++i;
         else if (c.isSurrogate() || c.category() == QChar::Other_Control ||
                  c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
-            plain[i] = QLatin1Char(' ');
+            safe[i] = QLatin1Char(' ');
     }
-    return plain;
+    return safe;
 }
 
-PdfDocumentInfo plainInfo(const PdfDocumentInfo &info)
+PdfDocumentInfo xmlSafeInfo(const PdfDocumentInfo &info)
 {
-    PdfDocumentInfo plain = info;
-    plain.title = plainText(info.title);
-    plain.subject = plainText(info.subject);
-    plain.creator = plainText(info.creator);
-    plain.producer = plainText(info.producer);
-    return plain;
+    PdfDocumentInfo safe = info;
+    safe.title = xmlSafeText(info.title);
+    safe.subject = xmlSafeText(info.subject);
+    safe.creator = xmlSafeText(info.creator);
+    safe.producer = xmlSafeText(info.producer);
+    return safe;
 }
 
 QByteArray infoDictionary(const PdfDocumentInfo &info)
@@ -69,8 +66,8 @@ QByteArray infoDictionary(const PdfDocumentInfo &info)
     if (!info.subject.isEmpty())
         dictionary += "/Subject " + pdfText(info.subject) + '\n';
     dictionary += "/Creator " + pdfText(info.creator) + "\n/Producer " + pdfText(info.producer) +
-                  "\n/CreationDate " + pdfDate(info.created) + "\n/ModDate " +
-                  pdfDate(info.created) + "\n>>";
+                  "\n/CreationDate " + pdf::dateString(info.created) + "\n/ModDate " +
+                  pdf::dateString(info.created) + "\n>>";
     return dictionary;
 }
 
@@ -109,63 +106,30 @@ QByteArray xmpPacket(const PdfDocumentInfo &info)
     return xmp;
 }
 
-// The first number captured by `pattern` in `text`, or -1.
-qint64 capturedNumber(const QByteArray &text, const char *pattern)
-{
-    const QRegularExpression expression(QString::fromLatin1(pattern));
-    const QRegularExpressionMatch match = expression.match(QString::fromLatin1(text));
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
-}
-
-QByteArray xrefEntry(qint64 object, qint64 offset)
-{
-    return QByteArray::number(object) + " 1\n" +
-           QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-}
-
 } // namespace
 
-QByteArray withDocumentInfo(const QByteArray &pdf, const PdfDocumentInfo &givenInfo)
+QByteArray withDocumentInfo(const QByteArray &original, const PdfDocumentInfo &givenInfo)
 {
-    const PdfDocumentInfo info = plainInfo(givenInfo);
-    const qsizetype trailerAt = pdf.lastIndexOf("trailer");
-    if (!pdf.startsWith("%PDF-") || trailerAt < 0)
+    const std::optional<pdf::PdfFile> file = pdf::PdfFile::read(original);
+    if (!file)
         return {};
-    const QByteArray trailer = pdf.mid(trailerAt);
-    const qint64 size = capturedNumber(trailer, "/Size\\s+(\\d+)");
-    const qint64 root = capturedNumber(trailer, "/Root\\s+(\\d+)\\s+0\\s+R");
-    const qint64 infoObject = capturedNumber(trailer, "/Info\\s+(\\d+)\\s+0\\s+R");
-    const qint64 previous = capturedNumber(trailer, "startxref\\s+(\\d+)");
-    static const QRegularExpression idPattern(QStringLiteral("/ID\\s*(\\[[^\\]]*\\])"));
-    const QRegularExpressionMatch id = idPattern.match(QString::fromLatin1(trailer));
+    const pdf::Dictionary &trailer = file->trailer();
+    const qint64 infoObject = pdf::referencedObject(trailer.value("/Info"));
     // The catalog's metadata stream, which the update replaces.
-    const QByteArray catalogStart = QByteArray::number(root) + " 0 obj";
-    const qsizetype catalogAt = pdf.indexOf("\n" + catalogStart);
-    const qsizetype catalogEnd = pdf.indexOf("endobj", catalogAt);
-    const qint64 metadata = catalogAt < 0 || catalogEnd < 0
-                                ? -1
-                                : capturedNumber(pdf.mid(catalogAt, catalogEnd - catalogAt),
-                                                 "/Metadata\\s+(\\d+)\\s+0\\s+R");
-    if (size <= 0 || root <= 0 || infoObject <= 0 || previous <= 0 || metadata <= 0 ||
-        !id.hasMatch())
+    const std::optional<pdf::Dictionary> catalog =
+        pdf::Dictionary::parse(file->object(pdf::referencedObject(trailer.value("/Root"))));
+    const qint64 metadata = catalog ? pdf::referencedObject(catalog->value("/Metadata")) : -1;
+    if (infoObject <= 0 || metadata <= 0 || !trailer.contains("/ID"))
         return {};
 
-    QByteArray out = pdf;
-    if (!out.endsWith('\n'))
-        out += '\n';
-    const qint64 infoAt = out.size();
-    out += QByteArray::number(infoObject) + " 0 obj\n" + infoDictionary(info) + "\nendobj\n";
-    const qint64 metadataAt = out.size();
+    const PdfDocumentInfo info = xmlSafeInfo(givenInfo);
     const QByteArray xmp = xmpPacket(info);
-    out += QByteArray::number(metadata) + " 0 obj\n<<\n/Type /Metadata\n/Subtype /XML\n/Length " +
-           QByteArray::number(xmp.size()) + "\n>>\nstream\n" + xmp + "\nendstream\nendobj\n";
-    const qint64 xrefAt = out.size();
-    out += "xref\n" + xrefEntry(infoObject, infoAt) + xrefEntry(metadata, metadataAt);
-    out += "trailer\n<<\n/Size " + QByteArray::number(size) + "\n/Info " +
-           QByteArray::number(infoObject) + " 0 R\n/Root " + QByteArray::number(root) +
-           " 0 R\n/Prev " + QByteArray::number(previous) + "\n/ID " + id.captured(1).toLatin1() +
-           "\n>>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
-    return out;
+    pdf::IncrementalUpdate update(*file);
+    update.write(infoObject, infoDictionary(info));
+    update.write(metadata, "<<\n/Type /Metadata\n/Subtype /XML\n/Length " +
+                               QByteArray::number(xmp.size()) + "\n>>\nstream\n" + xmp +
+                               "\nendstream");
+    return update.finish();
 }
 
 } // namespace report

@@ -16,10 +16,12 @@ struct PdfDocumentInfo {
     QDateTime created; // whole seconds, UTC
 };
 
-// The PDF with an update appended that replaces its Info dictionary and its
-// XMP metadata stream by ones made from `info`, keeping its PDF/A-1b
-// identification. Everything before the update stays byte for byte. Empty
-// when `pdf` is not a document written the way Qt writes it.
-QByteArray withDocumentInfo(const QByteArray &pdf, const PdfDocumentInfo &info);
+// The PDF with an incremental update appended that replaces its Info
+// dictionary and its XMP metadata stream by ones made from `info`, keeping
+// its PDF/A-1b identification. Everything before the update stays byte for
+// byte. Empty when `original` is not a document written the way Qt writes
+// it: classic cross-reference tables, a trailer with /Info and /ID, a
+// catalog with /Metadata.
+QByteArray withDocumentInfo(const QByteArray &original, const PdfDocumentInfo &info);
 
 } // namespace report

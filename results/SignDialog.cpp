@@ -1,9 +1,10 @@
 #include "results/SignDialog.h"
 
-#include "report/sign/Credentials.h"
 #include "report/sign/PdfSignature.h"
+#include "report/sign/Pkcs12File.h"
 #include "report/sign/SigningIdentity.h"
 #include "report/sign/SigningThread.h"
+#include "report/sign/Tokens.h"
 #include "ui/MessageBox.h"
 #include "ui/ProgramSettings.h"
 

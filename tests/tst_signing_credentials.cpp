@@ -1,8 +1,9 @@
 // The signer's credentials: what a certificate names, A1 files (PKCS#12) in
 // both encryptions, A3 tokens (PKCS#11, a softhsm2 token here) reached
 // through p11-kit's proxy, and every refusal with its reason.
-#include "report/sign/Credentials.h"
+#include "report/sign/Pkcs12File.h"
 #include "report/sign/SigningFailure.h"
+#include "report/sign/Tokens.h"
 #include "support/EnvironmentSetting.h"
 #include "support/TestCertificates.h"
 
@@ -896,7 +897,7 @@ core::Error SigningCredentialsTest::tokenRefusal(Case arranged, const QString &f
                                                               : QByteArray());
     if (signsAndVerifies((*identity)->privateKey(), (*identity)->certificate()))
         return accepted;
-    return signingFailure();
+    return failureFromOpenSslQueue();
 }
 
 QTEST_GUILESS_MAIN(SigningCredentialsTest)

@@ -1,5 +1,6 @@
 #include "report/sign/CmsSignature.h"
 
+#include "report/sign/Der.h"
 #include "report/sign/SigningFailure.h"
 
 #include <QList>
@@ -37,18 +38,6 @@ constexpr char kPolicy[] = "2.16.76.1.7.1.11.1.3";
 constexpr char kPolicyHash[] = "23E4BE4B9B362172E4EBB0E72B86A133ECE5AAD843D8651C6E38A0BA3F08FC60";
 constexpr char kUriQualifier[] = "1.2.840.113549.1.9.16.5.1"; // id-spq-ets-uri
 constexpr char kPolicyUri[] = "http://politicas.icpbrasil.gov.br/PA_PAdES_AD_RB_v1_3.der";
-
-template <typename T>
-QByteArray der(int (*encode)(const T *, unsigned char **), const T *value)
-{
-    unsigned char *out = nullptr;
-    const int length = value ? encode(value, &out) : -1;
-    if (length <= 0 || !out)
-        return {};
-    QByteArray bytes(reinterpret_cast<const char *>(out), length);
-    OPENSSL_free(out);
-    return bytes;
-}
 
 // A constructed DER value: its tag, its definite length, its contents.
 QByteArray derValue(char tag, const QByteArray &contents)
@@ -170,7 +159,7 @@ bool addChain(CMS_ContentInfo *cms, X509 *certificate, stack_st_X509 *chain)
 
 } // namespace
 
-core::Error signingFailure(const QString &why)
+core::Error cannotSign(const QString &why)
 {
     QString description = QStringLiteral("Não foi possível assinar o relatório: %1.").arg(why);
     if (const unsigned long code = ERR_peek_last_error(); code != 0) {
@@ -189,7 +178,7 @@ core::Result<QByteArray> detachedSignature(const QByteArray &content,
     X509 *certificate = identity.certificate();
     EVP_PKEY *key = identity.privateKey();
     if (!certificate || !key)
-        return signingFailure(QStringLiteral("o certificado ou a sua chave não está disponível"));
+        return cannotSign(QStringLiteral("o certificado ou a sua chave não está disponível"));
     constexpr unsigned int flags = CMS_PARTIAL | CMS_DETACHED | CMS_BINARY;
     const Cms cms(CMS_sign(nullptr, nullptr, nullptr, nullptr, flags));
     CMS_SignerInfo *signer =
@@ -197,21 +186,21 @@ core::Result<QByteArray> detachedSignature(const QByteArray &content,
                               CMS_CADES | CMS_NOSMIMECAP | CMS_PARTIAL | CMS_BINARY)
             : nullptr;
     if (!signer)
-        return signingFailure(QStringLiteral("a chave não corresponde ao certificado"));
+        return cannotSign(QStringLiteral("a chave não corresponde ao certificado"));
     const QByteArray policy = policyIdentifier();
     if (!addChain(cms.get(), certificate, identity.chain()) || policy.isEmpty() ||
         CMS_signed_add1_attr_by_txt(signer, kPolicyIdentifierAttribute, V_ASN1_SEQUENCE,
                                     policy.constData(), int(policy.size())) != 1)
-        return signingFailure(QStringLiteral("a assinatura não pôde ser montada"));
+        return cannotSign(QStringLiteral("a assinatura não pôde ser montada"));
     if (!addContentAttributes(signer, content))
-        return signingFailure(QStringLiteral("a assinatura não pôde ser montada"));
+        return cannotSign(QStringLiteral("a assinatura não pôde ser montada"));
     // Where the key itself signs: a token that goes away half-way fails here,
     // and is told apart from other failures.
     if (!signAttributes(signer, key))
-        return sign::signingFailure();
+        return failureFromOpenSslQueue();
     QByteArray signature = der(i2d_CMS_ContentInfo, cms.get());
     if (signature.isEmpty())
-        return signingFailure(QStringLiteral("a assinatura não pôde ser escrita"));
+        return cannotSign(QStringLiteral("a assinatura não pôde ser escrita"));
     ERR_clear_error(); // what OpenSSL noted on the way is no one else's failure
     return signature;
 }

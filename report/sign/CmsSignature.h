@@ -19,7 +19,8 @@ core::Result<QByteArray> detachedSignature(const QByteArray &content,
                                            const SigningIdentity &identity);
 
 // A kSigningFailed error that says `why`, with OpenSSL's own reason when it
-// gave one. Clears OpenSSL's error queue.
-core::Error signingFailure(const QString &why);
+// gave one. Clears OpenSSL's error queue. For a failure of the key itself,
+// which may be a token gone, see failureFromOpenSslQueue().
+core::Error cannotSign(const QString &why);
 
 } // namespace report::sign::cades

@@ -1,8 +1,9 @@
 #include "report/sign/PdfSignature.h"
 
+#include "report/pdf/IncrementalUpdate.h"
+#include "report/pdf/PdfFile.h"
+#include "report/pdf/PdfSyntax.h"
 #include "report/sign/CmsSignature.h"
-#include "report/sign/PdfFile.h"
-#include "report/sign/PdfSyntax.h"
 
 namespace report::sign {
 
@@ -20,11 +21,6 @@ constexpr qsizetype kContentsCapacity = 16 * 1024;
 constexpr qsizetype kByteRangeWidth = 40;
 // A page tree deeper than this is not a file we wrote.
 constexpr int kDeepestPageTree = 32;
-
-QByteArray pdfDate(const QDateTime &time)
-{
-    return "(D:" + time.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z)";
-}
 
 // The first page of the document, following the first kid of each node.
 qint64 firstPage(const pdf::PdfFile &file, const Dictionary &catalog)
@@ -65,14 +61,9 @@ QByteArray emptyAppearance()
 QByteArray signatureDictionary(const QDateTime &signingTime)
 {
     return "<<\n/Type /Sig\n/Filter /Adobe.PPKLite\n/SubFilter /ETSI.CAdES.detached\n/M " +
-           pdfDate(signingTime) + "\n/ByteRange " +
+           pdf::dateString(signingTime) + "\n/ByteRange " +
            QByteArray("[0 0 0 0]").leftJustified(kByteRangeWidth) + "\n/Contents <" +
            QByteArray(2 * kContentsCapacity, '0') + ">\n>>";
-}
-
-core::Error failure(const char *why)
-{
-    return cades::signingFailure(QString::fromUtf8(why));
 }
 
 // The file with the signature's objects appended and its byte range written,
@@ -82,36 +73,36 @@ core::Result<QByteArray> preparedFile(const QByteArray &original, const QDateTim
 {
     const std::optional<pdf::PdfFile> file = pdf::PdfFile::read(original);
     if (!file)
-        return failure("o arquivo não é um PDF que o programa possa ler");
+        return cades::cannotSign(QStringLiteral("o arquivo não é um PDF que o programa possa ler"));
     if (file->trailer().contains("/Encrypt"))
-        return failure("o PDF está cifrado");
+        return cades::cannotSign(QStringLiteral("o PDF está cifrado"));
     const qint64 root = pdf::referencedObject(file->trailer().value("/Root"));
     std::optional<Dictionary> catalog = Dictionary::parse(file->object(root));
     if (!catalog || catalog->value("/Type") != "/Catalog")
-        return failure("o PDF não tem um catálogo legível");
+        return cades::cannotSign(QStringLiteral("o PDF não tem um catálogo legível"));
     if (catalog->contains("/AcroForm"))
-        return failure("o PDF já tem um formulário ou uma assinatura");
+        return cades::cannotSign(QStringLiteral("o PDF já tem um formulário ou uma assinatura"));
     const qint64 pageNumber = firstPage(*file, *catalog);
     std::optional<Dictionary> page = Dictionary::parse(file->object(pageNumber));
     const QByteArray annotations = page ? page->value("/Annots") : QByteArray();
     auto annotationList =
         annotations.isEmpty() ? QList<QByteArray>() : pdf::arrayItems(file->resolved(annotations));
     if (pageNumber < 0 || !page || !annotationList)
-        return failure("a primeira página do PDF não pôde ser lida");
+        return cades::cannotSign(QStringLiteral("a primeira página do PDF não pôde ser lida"));
 
     pdf::IncrementalUpdate update(*file);
-    const qint64 field = update.newObject();
-    const qint64 appearance = update.newObject();
-    const qint64 signature = update.newObject();
+    const qint64 field = update.newObjectNumber();
+    const qint64 appearance = update.newObjectNumber();
+    const qint64 signature = update.newObjectNumber();
     const QByteArray pageReference = reference(pageNumber, file->generation(pageNumber));
     annotationList->append(reference(field));
     page->set("/Annots", '[' + annotationList->join(' ') + ']');
     catalog->set("/AcroForm", "<< /Fields [" + reference(field) + "] /SigFlags 3 >>");
-    update.write(field, 0, signatureField(pageReference, appearance, signature));
-    update.write(appearance, 0, emptyAppearance());
-    update.write(signature, 0, signatureDictionary(signingTime));
-    update.write(pageNumber, file->generation(pageNumber), page->toBytes());
-    update.write(root, file->generation(root), catalog->toBytes());
+    update.write(field, signatureField(pageReference, appearance, signature));
+    update.write(appearance, emptyAppearance());
+    update.write(signature, signatureDictionary(signingTime));
+    update.write(pageNumber, page->toBytes());
+    update.write(root, catalog->toBytes());
     QByteArray out = update.finish();
 
     const qint64 signatureAt = update.offsetOf(signature);
@@ -133,7 +124,7 @@ core::Result<QByteArray> signPdf(const QByteArray &pdf, const SigningIdentity &i
                                  const QDateTime &signingTime)
 {
     if (!signingTime.isValid())
-        return pades::failure("a hora da assinatura não é válida");
+        return cades::cannotSign(QStringLiteral("a hora da assinatura não é válida"));
     qsizetype contentsAt = -1;
     core::Result<QByteArray> prepared = pades::preparedFile(pdf, signingTime, contentsAt);
     if (!prepared)
@@ -146,7 +137,7 @@ core::Result<QByteArray> signPdf(const QByteArray &pdf, const SigningIdentity &i
     if (!cms)
         return cms.error();
     if (cms->size() > pades::kContentsCapacity)
-        return cades::signingFailure(
+        return cades::cannotSign(
             QStringLiteral("a assinatura (%1 bytes) não cabe no espaço reservado no PDF (%2 bytes)")
                 .arg(cms->size())
                 .arg(pades::kContentsCapacity));

@@ -1,10 +1,12 @@
 // A1 certificates: a PKCS#12 file holding the key, its certificate and the
 // chain, opened with the password the user types.
+#include "report/sign/Pkcs12File.h"
+
 #include "report/sign/CertificateChain.h"
-#include "report/sign/Credentials.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cstring>
 #include <openssl/crypto.h>
@@ -53,24 +55,12 @@ private:
     OSSL_PROVIDER *standard_;
 };
 
-bool legacyCiphersLoaded()
+// Loads them on the first call; whether both are loaded.
+bool loadLegacyCiphers()
 {
     static const Providers providers;
     return providers.loaded();
 }
-
-// Runs `wipe` when it goes out of scope, whatever the way out.
-template <typename Wipe>
-class WipedOnExit {
-public:
-    explicit WipedOnExit(Wipe action) : wipe_(action) {}
-    ~WipedOnExit() { wipe_(); }
-    WipedOnExit(const WipedOnExit &) = delete;
-    WipedOnExit &operator=(const WipedOnExit &) = delete;
-
-private:
-    Wipe wipe_;
-};
 
 void wipe(char *bytes, size_t size)
 {
@@ -160,7 +150,7 @@ core::Result<std::unique_ptr<SigningIdentity>> loadPkcs12(const QString &path, Q
     // the ones read. QByteArray keeps a terminating NUL after its bytes.
     char *const typed = password.data();
     const auto typedSize = static_cast<size_t>(password.size());
-    const WipedOnExit typedWiped([typed, typedSize] { wipe(typed, typedSize); });
+    const auto typedWiped = qScopeGuard([typed, typedSize] { wipe(typed, typedSize); });
     const QString name = QFileInfo(path).fileName();
 
     QFile file(path);
@@ -178,9 +168,9 @@ core::Result<std::unique_ptr<SigningIdentity>> loadPkcs12(const QString &path, Q
     if (!p12)
         return refusal(kNotACertificateFile, notPkcs12);
 
-    const bool legacy = legacyCiphersLoaded();
+    const bool legacy = loadLegacyCiphers();
     std::vector<char> bytewise;
-    const WipedOnExit bytewiseWiped([&bytewise] { wipe(bytewise.data(), bytewise.size()); });
+    const auto bytewiseWiped = qScopeGuard([&bytewise] { wipe(bytewise.data(), bytewise.size()); });
     const char *accepted = nullptr;
     if (macAccepts(p12.get(), typed)) {
         accepted = typed;

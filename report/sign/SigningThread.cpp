@@ -13,7 +13,7 @@ struct SigningThread {
     QObject *context = nullptr;
 };
 
-SigningThread &signing()
+SigningThread &signingThread()
 {
     // Never destroyed: a job may still be queued while the program ends.
     static auto *held = new SigningThread;
@@ -24,7 +24,7 @@ SigningThread &signing()
 
 QObject *signingThreadContext()
 {
-    SigningThread &s = signing();
+    SigningThread &s = signingThread();
     const QMutexLocker locked(&s.mutex);
     if (!s.context) {
         s.thread = new QThread;

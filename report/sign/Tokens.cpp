@@ -21,13 +21,16 @@
 //   the PIN typed at the login for it while that key's identity lives, and
 //   only for such a key.
 // Use from one thread.
+#include "report/sign/Tokens.h"
+
 #include "report/sign/CertificateChain.h"
-#include "report/sign/Credentials.h"
+#include "report/sign/Der.h"
 #include "report/sign/SigningFailure.h"
 
 #include <QFile>
 #include <QHash>
 #include <QMap>
+#include <QScopeGuard>
 
 #include <cstring>
 #include <dlfcn.h>
@@ -68,7 +71,7 @@ constexpr unsigned long kTokenNotRecognized = 0xE1;
 
 // The PKCS#11 value libp11 left on OpenSSL's error queue for the call that
 // just failed (0 when it left none). Empties the queue.
-unsigned long pkcs11Code()
+unsigned long takePkcs11Code()
 {
     const int library = ERR_get_CKR_code();
     unsigned long code = 0;
@@ -133,17 +136,6 @@ bool sameCertificate(const CertificateInfo &a, const CertificateInfo &b)
            a.notAfter == b.notAfter && a.cpf == b.cpf;
 }
 
-QByteArray der(X509 *certificate)
-{
-    unsigned char *out = nullptr;
-    const int length = i2d_X509(certificate, &out);
-    if (length <= 0)
-        return {};
-    QByteArray encoded(reinterpret_cast<const char *>(out), length);
-    OPENSSL_free(out);
-    return encoded;
-}
-
 // Where a listed certificate was: its token's label and its id.
 QByteArray place(const QString &token, const QByteArray &id)
 {
@@ -154,18 +146,6 @@ bool usableToken(const PKCS11_SLOT &slot)
 {
     return slot.token && slot.token->initialized;
 }
-
-template <typename Wipe>
-class OnExit {
-public:
-    explicit OnExit(Wipe action) : action_(action) {}
-    ~OnExit() { action_(); }
-    OnExit(const OnExit &) = delete;
-    OnExit &operator=(const OnExit &) = delete;
-
-private:
-    Wipe action_;
-};
 
 // One reading of the module's slots, with the tokens, certificates and keys
 // libp11 found in them.
@@ -198,7 +178,7 @@ public:
     {
         list = {};
         if (PKCS11_enumerate_slots(context_, &list.slots, &list.count) != 0) {
-            code = pkcs11Code();
+            code = takePkcs11Code();
             list = {};
             return false;
         }
@@ -448,7 +428,7 @@ QList<TokenCertificate> ModuleTokens::certificates()
                 continue;
             found.append(TokenCertificate{text(slot.token->label), text(certificate.label), id,
                                           info, slot.token->secureLogin != 0});
-            listed_.insert(place(found.last().token, id), der(certificate.x509));
+            listed_.insert(place(found.last().token, id), der(i2d_X509, certificate.x509));
         }
     }
     ERR_clear_error();
@@ -462,7 +442,7 @@ ModuleTokens::login(const TokenCertificate &certificate, QByteArray &pin)
     // the ones given to the token. QByteArray keeps a NUL after its bytes.
     char *const typed = pin.data();
     const auto typedSize = static_cast<size_t>(pin.size());
-    const OnExit wiped([typed, typedSize] {
+    const auto wiped = qScopeGuard([typed, typedSize] {
         if (typedSize > 0)
             OPENSSL_cleanse(typed, typedSize);
     });
@@ -491,7 +471,7 @@ ModuleTokens::loginTo(const TokenCertificate &certificate, const char *pin, Slot
     const QByteArray listed = listed_.value(place(certificate.token, certificate.id));
     const auto isChosen = [&](X509 *held) {
         return listed.isEmpty() ? sameCertificate(describeCertificate(held), certificate.info)
-                                : der(held) == listed;
+                                : der(i2d_X509, held) == listed;
     };
     PKCS11_SLOT *slot = nullptr;
     PKCS11_CERT *chosen = nullptr;
@@ -502,7 +482,7 @@ ModuleTokens::loginTo(const TokenCertificate &certificate, const char *pin, Slot
         if (!usableToken(candidate) || text(candidate.token->label) != certificate.token)
             continue;
         if (PKCS11_enumerate_certs(candidate.token, &certificates, &certificateCount) != 0)
-            return pkcs11Failure(pkcs11Code(), QStringLiteral("O token não pôde ser lido"));
+            return pkcs11Failure(takePkcs11Code(), QStringLiteral("O token não pôde ser lido"));
         for (unsigned c = 0; c < certificateCount && !chosen; ++c) {
             PKCS11_CERT &held = certificates[c];
             if (held.x509 && bytes(held.id, held.id_len) == certificate.id && isChosen(held.x509)) {
@@ -527,7 +507,7 @@ ModuleTokens::loginTo(const TokenCertificate &certificate, const char *pin, Slot
         return core::Error{core::Domain::Signing, kWrongPin,
                            QStringLiteral("Digite o PIN do token.")};
     if (PKCS11_login(slot, 0, pin) != 0) {
-        code = pkcs11Code();
+        code = takePkcs11Code();
         switch (code) {
         case kPinIncorrect:
         case kPinInvalid:
@@ -548,8 +528,8 @@ ModuleTokens::loginTo(const TokenCertificate &certificate, const char *pin, Slot
     PKCS11_KEY *keys = nullptr;
     unsigned keyCount = 0;
     if (PKCS11_enumerate_keys(token, &keys, &keyCount) != 0)
-        return pkcs11Failure(pkcs11Code(), QStringLiteral("As chaves do token não puderam ser "
-                                                          "lidas"));
+        return pkcs11Failure(takePkcs11Code(),
+                             QStringLiteral("As chaves do token não puderam ser lidas"));
     PKCS11_KEY *key = nullptr;
     for (unsigned k = 0; k < keyCount && !key; ++k) {
         if (keys[k].isPrivate && bytes(keys[k].id, keys[k].id_len) == certificate.id)
@@ -561,7 +541,8 @@ ModuleTokens::loginTo(const TokenCertificate &certificate, const char *pin, Slot
                                           "escolhido.")};
     EVP_PKEY *privateKey = PKCS11_get_private_key(key);
     if (!privateKey)
-        return pkcs11Failure(pkcs11Code(), QStringLiteral("A chave do token não pôde ser usada"));
+        return pkcs11Failure(takePkcs11Code(),
+                             QStringLiteral("A chave do token não pôde ser usada"));
 
     // The certificate as a copy that does not depend on the slot list, and
     // its authorities on the token (references of their own): never another
@@ -608,9 +589,9 @@ core::Result<std::unique_ptr<Tokens>> Tokens::open(const QString &module)
     return std::unique_ptr<Tokens>(std::move(tokens));
 }
 
-core::Error signingFailure()
+core::Error failureFromOpenSslQueue()
 {
-    const unsigned long code = pkcs11Code();
+    const unsigned long code = takePkcs11Code();
     if (meansGone(code))
         return core::Error{core::Domain::Signing, kTokenGone,
                            QStringLiteral("O token foi removido ou parou de responder antes de "

@@ -1,10 +1,8 @@
-#include "report/sign/PdfFile.h"
+#include "report/pdf/PdfFile.h"
 
 #include <QSet>
 
-#include <algorithm>
-
-namespace report::sign::pdf {
+namespace report::pdf {
 
 namespace {
 
@@ -31,19 +29,6 @@ bool keywordAt(const QByteArray &text, qsizetype &at, const QByteArray &keyword)
     return true;
 }
 
-qint64 numberValue(const Dictionary &dictionary, const QByteArray &key)
-{
-    bool ok = false;
-    const qint64 number = dictionary.value(key).toLongLong(&ok);
-    return ok ? number : -1;
-}
-
-QByteArray xrefLine(qint64 offset, int generation)
-{
-    return QByteArray::number(offset).rightJustified(10, '0') + ' ' +
-           QByteArray::number(generation).rightJustified(5, '0') + " n \n";
-}
-
 } // namespace
 
 std::optional<PdfFile> PdfFile::read(const QByteArray &bytes)
@@ -54,20 +39,20 @@ std::optional<PdfFile> PdfFile::read(const QByteArray &bytes)
     if (!bytes.startsWith("%PDF-") || startxref < 0)
         return std::nullopt;
     qsizetype at = startxref + 9;
-    file.lastTable_ = unsignedAt(bytes, at);
+    file.lastTableOffset_ = unsignedAt(bytes, at);
     QSet<qint64> seen;
-    for (qint64 table = file.lastTable_; table >= 0;) {
+    for (qint64 table = file.lastTableOffset_; table >= 0;) {
         Dictionary trailer;
         if (seen.size() > kLongestChain || seen.contains(table) || !file.readTable(table, trailer))
             return std::nullopt;
         seen.insert(table);
         if (seen.size() == 1)
             file.trailer_ = trailer;
-        table = trailer.contains("/Prev") ? numberValue(trailer, "/Prev") : -1;
+        table = trailer.contains("/Prev") ? trailer.integer("/Prev") : -1;
         if (trailer.contains("/Prev") && table < 0)
             return std::nullopt;
     }
-    if (numberValue(file.trailer_, "/Size") <= 0 || seen.isEmpty())
+    if (file.trailer_.integer("/Size") <= 0 || seen.isEmpty())
         return std::nullopt;
     return file;
 }
@@ -126,60 +111,4 @@ QByteArray PdfFile::resolved(const QByteArray &value) const
     return number < 0 ? value : object(number);
 }
 
-IncrementalUpdate::IncrementalUpdate(const PdfFile &file)
-    : file_(file), size_(numberValue(file.trailer(), "/Size"))
-{
-}
-
-qint64 IncrementalUpdate::newObject()
-{
-    return size_++;
-}
-
-void IncrementalUpdate::write(qint64 number, int generation, const QByteArray &value)
-{
-    objects_.append({number, generation, value});
-}
-
-QByteArray IncrementalUpdate::finish()
-{
-    QByteArray out = file_.bytes();
-    if (!out.endsWith('\n') && !out.endsWith('\r'))
-        out += '\n';
-    for (Written &object : objects_) {
-        object.offset = out.size();
-        out += QByteArray::number(object.number) + ' ' + QByteArray::number(object.generation) +
-               " obj\n" + object.value + "\nendobj\n";
-    }
-    QList<Written> sorted = objects_;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Written &a, const Written &b) { return a.number < b.number; });
-    const qint64 tableAt = out.size();
-    out += "xref\n";
-    // One subsection for each run of consecutive numbers.
-    for (qsizetype i = 0; i < sorted.size();) {
-        qsizetype end = i + 1;
-        while (end < sorted.size() && sorted[end].number == sorted[end - 1].number + 1)
-            ++end;
-        out += QByteArray::number(sorted[i].number) + ' ' + QByteArray::number(end - i) + '\n';
-        for (; i < end; ++i)
-            out += xrefLine(sorted[i].offset, sorted[i].generation);
-    }
-    Dictionary trailer = file_.trailer();
-    trailer.set("/Size", QByteArray::number(size_));
-    trailer.set("/Prev", QByteArray::number(file_.lastTable()));
-    out += "trailer\n" + trailer.toBytes() + "\nstartxref\n" + QByteArray::number(tableAt) +
-           "\n%%EOF\n";
-    return out;
-}
-
-qint64 IncrementalUpdate::offsetOf(qint64 number) const
-{
-    for (const Written &object : objects_) {
-        if (object.number == number)
-            return object.offset;
-    }
-    return -1;
-}
-
-} // namespace report::sign::pdf
+} // namespace report::pdf

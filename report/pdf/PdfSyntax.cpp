@@ -1,6 +1,6 @@
-#include "report/sign/PdfSyntax.h"
+#include "report/pdf/PdfSyntax.h"
 
-namespace report::sign::pdf {
+namespace report::pdf {
 
 namespace {
 
@@ -154,6 +154,11 @@ QByteArray reference(qint64 object, int generation)
     return QByteArray::number(object) + ' ' + QByteArray::number(generation) + " R";
 }
 
+QByteArray dateString(const QDateTime &time)
+{
+    return "(D:" + time.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z)";
+}
+
 std::optional<QList<QByteArray>> arrayItems(const QByteArray &value)
 {
     const QByteArray array = value.trimmed();
@@ -208,15 +213,25 @@ QByteArray Dictionary::value(const QByteArray &key) const
     return {};
 }
 
-void Dictionary::set(const QByteArray &key, const QByteArray &value)
+qint64 Dictionary::integer(const QByteArray &key) const
 {
-    for (auto &entry : entries_) {
-        if (entry.first == key) {
-            entry.second = value;
+    bool ok = false;
+    const qint64 number = value(key).toLongLong(&ok);
+    return ok ? number : -1;
+}
+
+void Dictionary::set(const QByteArray &key, const QByteArray &value, const QByteArray &before)
+{
+    qsizetype place = entries_.size();
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].first == key) {
+            entries_[i].second = value;
             return;
         }
+        if (!before.isEmpty() && entries_[i].first == before && place == entries_.size())
+            place = i;
     }
-    entries_.append({key, value});
+    entries_.insert(place, {key, value});
 }
 
 QByteArray Dictionary::toBytes() const
@@ -227,4 +242,4 @@ QByteArray Dictionary::toBytes() const
     return bytes + ">>";
 }
 
-} // namespace report::sign::pdf
+} // namespace report::pdf
