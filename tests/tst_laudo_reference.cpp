@@ -297,6 +297,7 @@ private Q_SLOTS:
         QTest::newRow("longer than a code") << QByteArray("01113011") << 10 << QStringList();
         QTest::newRow("unaccented word") << QByteArray("acucar") << 10 << acucar;
         QTest::newRow("accented word") << QByteArray("açúcar") << 10 << acucar;
+        QTest::newRow("words, limited") << QByteArray("acucar") << 2 << acucar.first(2);
         QTest::newRow("upper case") << QByteArray("AÇÚCAR") << 10 << acucar;
         QTest::newRow("every word")
             << QByteArray("manutencao ELÉTRICA") << 10
