@@ -110,11 +110,6 @@ QLabel *statusPanel(const QString &text, const QString &name)
 
 } // namespace
 
-Menu::Menu(ProgramState &state, QWidget *parent)
-    : Menu(state, std::make_unique<SingleInstance>(state.programFolder), nullptr, parent)
-{
-}
-
 Menu::Menu(ProgramState &state, std::unique_ptr<SingleInstance> instance,
            std::unique_ptr<HandOverServer> handOver, QWidget *parent)
     : QMainWindow(parent), state_(state), instance_(std::move(instance)),
@@ -225,13 +220,6 @@ void Menu::buildMenus()
     connect(sair, &QAction::triggered, this, &Menu::mnuSair_Click);
     // A new assessment starts with its company record.
     connect(fileMenu_, &FileMenu::newAssessmentOpened, this, &Menu::mnuCadastro_Click);
-}
-
-bool Menu::Form_Load()
-{
-    if (!passSingleInstanceTest(state_, *instance_))
-        return false;
-    return takeOpenedDatabase(openDatabase(state_.openFileBytes(), store::databasePassword()));
 }
 
 std::unique_ptr<Menu> Menu::start(ProgramState &state)

@@ -116,6 +116,14 @@ std::unique_ptr<QWidget> companyForm(const AssessmentFixture &f)
     return form->Form_Load() ? std::unique_ptr<QWidget>(std::move(form)) : nullptr;
 }
 
+// The main window as the program starts it, on the fixture's folder and file.
+std::unique_ptr<app::Menu> startedMenu(const AssessmentFixture &f)
+{
+    static std::unique_ptr<app::ProgramState> state;
+    state = std::make_unique<app::ProgramState>(QFile::encodeName(f.folder()));
+    return app::Menu::start(*state);
+}
+
 std::unique_ptr<QWidget> resultsWindow(const AssessmentFixture &f)
 {
     static const results::SystemPrinters printers;
@@ -178,12 +186,8 @@ private Q_SLOTS:
         QTest::newRow("frmAnalise") << WindowMaker(
             [](const AssessmentFixture &f) { return loadedScreeningForm(f, nullptr); });
         QTest::newRow("frmCadastro") << WindowMaker(companyForm);
-        QTest::newRow("Menu") << WindowMaker([](const AssessmentFixture &f) {
-            static std::unique_ptr<app::ProgramState> state;
-            state =
-                std::make_unique<app::ProgramState>(QFile::encodeName(f.folder()), f.database());
-            return std::unique_ptr<QWidget>(std::make_unique<app::Menu>(*state));
-        });
+        QTest::newRow("Menu") << WindowMaker(
+            [](const AssessmentFixture &f) { return std::unique_ptr<QWidget>(startedMenu(f)); });
         QTest::newRow("frmInformacoes") << WindowMaker(supportWindow);
     }
 
@@ -561,8 +565,9 @@ private Q_SLOTS:
     void f10OpensTheFirstMenu()
     {
         AssessmentFixture f;
-        app::ProgramState state(QFile::encodeName(f.folder()), f.database());
-        app::Menu menu(state);
+        const std::unique_ptr<app::Menu> started = startedMenu(f);
+        QVERIFY(started);
+        app::Menu &menu = *started;
         QVERIFY(showActive(&menu));
         QMenuBar *bar = menu.menuBar();
         QMenu *arquivo = bar->actions().constFirst()->menu();

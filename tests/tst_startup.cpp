@@ -301,9 +301,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
-        app::Menu menu(state);
         testing::MessageBoxAnswerer message;
-        QVERIFY(menu.Form_Load());
+        QVERIFY(app::Menu::start(state));
         QVERIFY(message.shown);
         QCOMPARE(message.icon, QMessageBox::Critical);
         QCOMPARE(message.title, QStringLiteral("Erro"));
@@ -318,9 +317,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         testing::makeAssessmentFile(testing::databasePath(dir.path()));
         app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
-        app::Menu menu(state);
         testing::MessageBoxAnswerer message;
-        QVERIFY(menu.Form_Load());
+        const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+        QVERIFY(menu);
         QTest::qWait(50);
         QVERIFY(!message.shown);
         QVERIFY(state.BancoDados);
@@ -571,8 +570,11 @@ private Q_SLOTS:
     void mainWindowShowsTitleMenusAndStatusBar()
     {
         QTemporaryDir dir;
+        testing::makeAssessmentFile(testing::databasePath(dir.path()));
         app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
-        app::Menu menu(state);
+        const std::unique_ptr<app::Menu> started = app::Menu::start(state);
+        QVERIFY(started);
+        app::Menu &menu = *started;
         QCOMPARE(menu.objectName(), QStringLiteral("Menu"));
         QCOMPARE(menu.windowTitle(), QStringLiteral("Software Quvera"));
         QVERIFY(!menu.windowIcon().isNull());
@@ -631,15 +633,15 @@ private Q_SLOTS:
         QTemporaryDir dir;
         testing::makeAssessmentFile(testing::databasePath(dir.path()));
         app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
-        app::Menu menu(state);
-        QVERIFY(menu.Form_Load());
-        menu.show();
+        const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+        QVERIFY(menu);
+        menu->show();
         testing::SeenWindow opened;
         testing::ModalWatcher watcher([&](QWidget *window) {
             opened = testing::seeWindow(window);
             window->close();
         });
-        menu.findChild<QAction *>(QStringLiteral("mnuAnalise"))->trigger();
+        menu->findChild<QAction *>(QStringLiteral("mnuAnalise"))->trigger();
         QCOMPARE(opened.name, QStringLiteral("frmAnalise"));
         QVERIFY(opened.shownModallyThenUnloaded());
     }
@@ -666,9 +668,9 @@ private Q_SLOTS:
         testing::makeAssessmentFile(testing::databasePath(dir.path()));
         app::ProgramState state{
             QFile::encodeName(dir.path()), {}, 1}; // as left by an earlier visit
-        app::Menu menu(state);
-        QVERIFY(menu.Form_Load());
-        menu.show();
+        const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+        QVERIFY(menu);
+        menu->show();
         QStringList opened;
         QList<testing::SeenWindow> seen;
         std::function<void(QWidget *)> handle;
@@ -690,7 +692,7 @@ private Q_SLOTS:
             }
         };
         watcher = std::make_unique<testing::ModalWatcher>(handle);
-        menu.findChild<QAction *>(QStringLiteral("mnuCadastro"))->trigger();
+        menu->findChild<QAction *>(QStringLiteral("mnuCadastro"))->trigger();
         QCOMPARE(opened, windows);
         QCOMPARE(state.OpcaoCadastro, qint16(windows.size() == 2 ? 1 : 0));
         for (const testing::SeenWindow &window : seen)
@@ -700,16 +702,18 @@ private Q_SLOTS:
     void suporteOpensTheSupportWindow()
     {
         QTemporaryDir dir;
+        testing::makeAssessmentFile(testing::databasePath(dir.path()));
         app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
-        app::Menu menu(state);
-        menu.show();
+        const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+        QVERIFY(menu);
+        menu->show();
         testing::SeenWindow opened;
         testing::ModalWatcher watcher([&](QWidget *window) {
             opened = testing::seeWindow(window);
             QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("cmdVOLTAR")),
                               Qt::LeftButton);
         });
-        menu.findChild<QAction *>(QStringLiteral("mnuSuporte"))->trigger();
+        menu->findChild<QAction *>(QStringLiteral("mnuSuporte"))->trigger();
         QCOMPARE(opened.name, QStringLiteral("frmInformacoes"));
         QVERIFY(opened.shownModallyThenUnloaded());
     }
@@ -718,13 +722,14 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
-        app::Menu menu(state);
+        std::unique_ptr<app::Menu> menu;
         {
             testing::MessageBoxAnswerer startupError;
-            QVERIFY(menu.Form_Load());
+            menu = app::Menu::start(state);
+            QVERIFY(menu);
         }
         testing::MessageBoxAnswerer message;
-        menu.findChild<QAction *>(QStringLiteral("mnuAnalise"))->trigger();
+        menu->findChild<QAction *>(QStringLiteral("mnuAnalise"))->trigger();
         QVERIFY(message.shown);
         QCOMPARE(message.icon, QMessageBox::Critical);
         QVERIFY(message.text.contains(QStringLiteral("não está disponível")));
@@ -733,14 +738,16 @@ private Q_SLOTS:
     void sairClosesTheMainWindowWithoutQuestion()
     {
         QTemporaryDir dir;
+        testing::makeAssessmentFile(testing::databasePath(dir.path()));
         app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
-        app::Menu menu(state);
-        menu.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+        QVERIFY(menu);
+        menu->show();
+        QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
         // No question asked on the way out: no modal window shows.
         testing::ModalWatcher question([](QWidget *window) { window->close(); });
-        menu.findChild<QAction *>(QStringLiteral("mnuSair"))->trigger();
-        QTRY_VERIFY(!menu.isVisible());
+        menu->findChild<QAction *>(QStringLiteral("mnuSair"))->trigger();
+        QTRY_VERIFY(!menu->isVisible());
         QTest::qWait(50);
         QVERIFY(!question.fired());
     }

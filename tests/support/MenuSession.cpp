@@ -81,8 +81,8 @@ MenuSession::MenuSession()
     // list instead.
     settings()->clear();
     makeAssessmentFile(programFile());
-    menu = std::make_unique<app::Menu>(state);
-    if (!menu->Form_Load() || !state.BancoDados)
+    menu = app::Menu::start(state);
+    if (!menu || !state.BancoDados)
         qFatal("the session did not start");
 }
 
