@@ -54,9 +54,10 @@ public:
         std::function<bool(QWidget *signingWindow, const report::sign::CertificateInfo &signer,
                            const Signature &sign)>;
 
-    // `tokenModule`: the PKCS#11 module to reach tokens through; empty for
-    // every token the system has configured.
-    explicit frmAssinar(QWidget *parent = nullptr, QString tokenModule = {});
+    // Tokens are reached through the PKCS#11 module named by the environment
+    // (QUVERA_PKCS11_MODULE) or the user's settings ("Assinatura/modulo"), or,
+    // when none is named, every token the system has configured.
+    explicit frmAssinar(QWidget *parent = nullptr);
     ~frmAssinar() override;
 
     // What "Assinar e salvar" does once the certificate opened; without it,
@@ -85,6 +86,7 @@ private:
     void setWaiting(const QString &status);
     const report::sign::TokenCertificate *chosenTokenCertificate() const;
 
+    // Empty for every token the system has configured.
     QString tokenModule_;
     Saving saving_;
     std::shared_ptr<report::sign::Tokens> tokens_;

@@ -14,6 +14,7 @@
 #include "screening/HazardCatalogue.h"
 #include "screening/HelpDialog.h"
 #include "screening/ScreeningForm.h"
+#include "support/EnvironmentSetting.h"
 #include "support/TestFiles.h"
 #include "ui/KeyboardConventions.h"
 
@@ -93,8 +94,7 @@ std::unique_ptr<QWidget> loadedQuestionnaire(const AssessmentFixture &f, int haz
 
 std::unique_ptr<QWidget> signingWindow(const AssessmentFixture &)
 {
-    // No token module: the A3 page says so at once.
-    return std::make_unique<results::frmAssinar>(nullptr, QStringLiteral("/nonexistent.so"));
+    return std::make_unique<results::frmAssinar>();
 }
 
 std::unique_ptr<QWidget> helpDialog(int hazard)
@@ -166,6 +166,9 @@ Q_DECLARE_METATYPE(WindowMaker)
 
 class AccessibilityTest : public QObject {
     Q_OBJECT
+
+    // No token module: the signing window's A3 page says so at once.
+    const testing::EnvironmentSetting noTokenModule_{"QUVERA_PKCS11_MODULE", "/nonexistent.so"};
 
 private Q_SLOTS:
     void initTestCase()

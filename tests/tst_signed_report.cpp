@@ -7,6 +7,7 @@
 // module, which plays a keypad reader and a slow card.
 #include "report/sign/SigningThread.h"
 #include "results/ResultsWindow.h"
+#include "results/SignDialog.h"
 #include "support/EnvironmentSetting.h"
 #include "support/ModalDriver.h"
 #include "support/PdfTools.h"
@@ -572,6 +573,46 @@ private Q_SLOTS:
         window.findChild<QAbstractButton *>(QStringLiteral("cmdSalvarPdf"))->click();
         QCOMPARE(user.windows, QStringList{QStringLiteral("SaveReportDialog")});
         QCOMPARE(QFileInfo(user.proposed).absolutePath(), QFileInfo(out.path()).absoluteFilePath());
+    }
+
+    // The tokens are reached through the module named in the environment or
+    // in the user's settings, the environment's first; with none named, as
+    // every configured token is, through p11-kit.
+    void tokensAreReachedThroughTheNamedModule_data()
+    {
+        const QString environment = QStringLiteral("/nonexistent/from-environment.so");
+        const QString settings = QStringLiteral("/nonexistent/from-settings.so");
+        QTest::addColumn<QString>("inEnvironment");
+        QTest::addColumn<QString>("inSettings");
+        QTest::addColumn<QString>("reached");
+        QTest::newRow("named in the environment") << environment << QString() << environment;
+        QTest::newRow("named in the settings") << QString() << settings << settings;
+        QTest::newRow("named in both") << environment << settings << environment;
+        QTest::newRow("named nowhere") << QString() << QString() << QString();
+    }
+
+    void tokensAreReachedThroughTheNamedModule()
+    {
+        QFETCH(QString, inEnvironment);
+        QFETCH(QString, inSettings);
+        QFETCH(QString, reached);
+        EnvironmentSetting module("QUVERA_PKCS11_MODULE", QFile::encodeName(inEnvironment),
+                                  !inEnvironment.isEmpty());
+        if (!inSettings.isEmpty())
+            ui::programSettings()->setValue(QStringLiteral("Assinatura/modulo"), inSettings);
+        results::frmAssinar window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QRadioButton *>(QStringLiteral("optA3"))->click();
+        // The tokens are listed off the window's thread.
+        auto *list = window.findChild<QListWidget *>(QStringLiteral("lstCertificados"));
+        QTRY_VERIFY_WITH_TIMEOUT(list->count() > 0, 20000);
+        const QString listed = list->item(0)->text();
+        if (reached.isEmpty())
+            QVERIFY2(!listed.contains(QStringLiteral("O módulo de tokens")), qPrintable(listed));
+        else
+            QVERIFY2(listed.contains(QStringLiteral("O módulo de tokens ") + reached),
+                     qPrintable(listed));
     }
 
 private:
