@@ -10,12 +10,12 @@
 #include "support/EnvironmentSetting.h"
 #include "support/HandOverClient.h"
 #include "support/ModalDriver.h"
+#include "support/OpenFiles.h"
 #include "support/SmallTmpfs.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,14 +49,6 @@ bool writeNative(const QByteArray &path, const QByteArray &bytes, mode_t mode = 
         return false;
     const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
     return ::close(fd) == 0 && written;
-}
-
-QByteArray realPath(const QByteArray &path)
-{
-    char *real = ::realpath(path.constData(), nullptr);
-    const QByteArray resolved = real != nullptr ? QByteArray(real) : path;
-    std::free(real);
-    return resolved;
 }
 
 // A copy of the real program with a fresh file, in a temporary folder or in a
@@ -126,21 +118,6 @@ struct ProgramCopy {
         }
         return false;
     }
-
-    // True once `process` has its assessment file open.
-    bool hasOpenedItsFile(const QProcess &process) const
-    {
-        const QByteArray file = realPath(store::nativeDatabasePath(folder));
-        const QString fds = QStringLiteral("/proc/%1/fd").arg(process.processId());
-        for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System)) {
-            QByteArray target(4096, '\0');
-            const ssize_t length = ::readlink(QFile::encodeName(fds + u'/' + fd).constData(),
-                                              target.data(), size_t(target.size()));
-            if (length > 0 && target.left(length) == file)
-                return true;
-        }
-        return false;
-    }
 };
 
 using testing::EnvironmentSetting;
@@ -156,36 +133,6 @@ void fill(const QByteArray &folder)
     }
     ::close(fd);
 }
-
-// The message boxes shown while it lives, each answered with OK.
-class MessageBoxLog {
-public:
-    struct Box {
-        QMessageBox::Icon icon;
-        QString title;
-        QString text;
-    };
-
-    MessageBoxLog() { arm(); }
-    QList<Box> boxes;
-
-private:
-    void arm()
-    {
-        watcher_ = std::make_unique<testing::ModalWatcher>([this](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            arm();
-            if (box == nullptr) {
-                modal->close();
-                return;
-            }
-            boxes.append({box->icon(), box->windowTitle(), box->text()});
-            testing::clickOk(box);
-        });
-    }
-
-    std::unique_ptr<testing::ModalWatcher> watcher_;
-};
 
 enum class Arrange {
     EmptyLockFile,
@@ -238,23 +185,24 @@ const char *failureText(int failure)
 int startUp(const QByteArray &folder, const QString &expected)
 {
     app::ProgramState state{folder, {}, 0};
-    MessageBoxLog log;
+    testing::ModalAnswers log;
     const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+    const QList<testing::ModalAnswers::Seen> boxes = log.boxes();
     const int failure = [&] {
         if (!menu)
             return Refused;
         if (expected.isEmpty())
-            return log.boxes.isEmpty() ? (state.BancoDados ? Passed : NoDatabase) : UnexpectedBox;
-        if (log.boxes.isEmpty())
+            return boxes.isEmpty() ? (state.BancoDados ? Passed : NoDatabase) : UnexpectedBox;
+        if (boxes.isEmpty())
             return NoBox;
-        const MessageBoxLog::Box &box = log.boxes.first();
-        if (log.boxes.size() != 1 || box.title != QStringLiteral("Erro") ||
+        const testing::ModalAnswers::Seen &box = boxes.first();
+        if (boxes.size() != 1 || box.title != QStringLiteral("Erro") ||
             box.icon != QMessageBox::Critical || box.text != expected)
             return OtherBox;
         return state.BancoDados ? Passed : NoDatabase;
     }();
     if (failure != Passed) {
-        for (const MessageBoxLog::Box &box : log.boxes)
+        for (const testing::ModalAnswers::Seen &box : boxes)
             qWarning("box \"%s\": %s", qPrintable(box.title), qPrintable(box.text));
     }
     return failure;
@@ -439,7 +387,8 @@ private Q_SLOTS:
         QProcess program;
         copy.start(program);
         QVERIFY(program.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(copy.hasOpenedItsFile(program), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            testing::hasOpen(program.processId(), store::nativeDatabasePath(copy.folder)), 10000);
         QCOMPARE(program.state(), QProcess::Running);
         program.kill();
         QVERIFY(program.waitForFinished());
