@@ -64,15 +64,14 @@ public:
     // the window just closes, accepted.
     void setSaving(Saving saving) { saving_ = std::move(saving); }
 
-    void optA1_Click();
-    void optA3_Click();
-    void cmdProcurar_Click();
-    void cmdAssinar_Click();
-
 private:
     struct Listing;
     using Opened = store::Result<std::shared_ptr<report::sign::SigningIdentity>>;
 
+    void optA1_Click();
+    void optA3_Click();
+    void cmdProcurar_Click();
+    void cmdAssinar_Click();
     void buildWindow();
     void updateButtons();
     void showWhoSigns(const report::sign::CertificateInfo *info);
