@@ -64,10 +64,11 @@ private:
     Menu(ProgramState &state, std::unique_ptr<SingleInstance> instance,
          std::unique_ptr<HandOverServer> handOver, QWidget *parent);
 
-    static bool passSingleInstanceTest(ProgramState &state, SingleInstance &instance);
-    static void refuseSecondCopy();
+    static bool passesSingleInstanceCheck(const ProgramState &state, SingleInstance &instance);
+    static void showSecondCopyRefused();
+    // The opened file becomes the open assessment, or the failure is shown.
     // False when the file is open in another copy: the program is to end.
-    bool takeOpenedDatabase(store::Result<std::shared_ptr<store::Database>> opened);
+    bool takeOpenedDatabaseShowingFailure(store::Result<std::shared_ptr<store::Database>> opened);
     // Opens a file handed over by a later start, as "Abrir avaliação" does,
     // once the start-up is done and no other window of the program is open,
     // and raises the window.

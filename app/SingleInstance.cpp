@@ -40,7 +40,7 @@ QByteArray temporaryFolder()
     return folder.startsWith('/') ? folder : QByteArrayLiteral("/tmp");
 }
 
-store::Result<QByteArray> privateFolder()
+store::Result<QByteArray> privateFolderMadeWhenMissing()
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (runtime.startsWith('/') && requirePrivateFolder(runtime))
@@ -71,7 +71,7 @@ store::Result<bool> SingleInstance::tryAcquire()
 {
     if (lockFile_ >= 0)
         return true;
-    const store::Result<QByteArray> path = lockPath(programFolder_);
+    const store::Result<QByteArray> path = lockPathMakingFolder(programFolder_);
     if (!path)
         return path.error();
     const int file = ::open(path->constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -92,9 +92,9 @@ store::Result<bool> SingleInstance::tryAcquire()
     return systemError(error);
 }
 
-store::Result<QByteArray> SingleInstance::lockPath(const QByteArray &programFolder)
+store::Result<QByteArray> SingleInstance::lockPathMakingFolder(const QByteArray &programFolder)
 {
-    const store::Result<QByteArray> folder = privateFolder();
+    const store::Result<QByteArray> folder = privateFolderMadeWhenMissing();
     if (!folder)
         return folder.error();
     // The same folder reached by another name (a link, a relative name) is the

@@ -100,7 +100,7 @@ struct ProgramCopy {
     // True once `process` holds the single-instance lock.
     bool holdsLock(const QProcess &process) const
     {
-        const store::Result<QByteArray> path = app::SingleInstance::lockPath(folder);
+        const store::Result<QByteArray> path = app::SingleInstance::lockPathMakingFolder(folder);
         struct stat lock {};
         if (!path || ::stat(path->constData(), &lock) != 0)
             return false;
@@ -374,7 +374,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(copy.holdsLock(first), 10000);
         ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
         QVERIFY(first.waitForFinished());
-        QVERIFY(QFile::exists(QFile::decodeName(*app::SingleInstance::lockPath(copy.folder))));
+        QVERIFY(QFile::exists(
+            QFile::decodeName(*app::SingleInstance::lockPathMakingFolder(copy.folder))));
 
         QCOMPARE(startUp(copy.folder, QString()), int(Passed));
     }
@@ -484,7 +485,8 @@ private Q_SLOTS:
         case Arrange::GarbageLockFile:
         case Arrange::DeadCopysLockFile:
         case Arrange::AnotherUsersLockFile: {
-            const store::Result<QByteArray> lock = app::SingleInstance::lockPath(folder);
+            const store::Result<QByteArray> lock =
+                app::SingleInstance::lockPathMakingFolder(folder);
             QVERIFY(lock);
             const QByteArray content = arrange == Arrange::EmptyLockFile ? QByteArray()
                                        : arrange == Arrange::GarbageLockFile

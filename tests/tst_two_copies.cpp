@@ -92,7 +92,7 @@ struct ProgramFolder {
                        QStringLiteral("exec \"$0\" \"$(printf '%1')\"").arg(escaped), program()});
     }
 
-    QString privateFolder() const
+    QString madePrivateFolder() const
     {
         const QString folder = dir.filePath(QStringLiteral("first-copy-env"));
         QDir().mkpath(folder);
@@ -108,9 +108,9 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), privateFolder());
-        env.insert(QStringLiteral("TMPDIR"), privateFolder());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), privateFolder());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), madePrivateFolder());
+        env.insert(QStringLiteral("TMPDIR"), madePrivateFolder());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), madePrivateFolder());
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(folder.isEmpty() ? dir.path() : folder);
     }

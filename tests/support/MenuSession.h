@@ -1,8 +1,9 @@
 #pragma once
 
-// The main window started on a program folder of its own, with a home of its
-// own (documents and settings), and a driver that answers its dialogs as a
-// user would: what the tests of the menu Arquivo share.
+// The main window started as the program starts it, on a program folder of
+// its own, with a home of its own (documents and settings): what the tests of
+// the menu Arquivo share, with the driver that answers its dialogs as a user
+// would (ModalAnswers).
 #include "app/Menu.h"
 #include "app/ProgramState.h"
 #include "support/EnvironmentSetting.h"
