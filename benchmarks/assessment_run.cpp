@@ -21,6 +21,7 @@
 #include "screening/HazardCatalogue.h"
 #include "screening/ScreeningForm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -98,9 +99,9 @@ int main(int argc, char *argv[])
             bench::fail(QStringLiteral("results window not loaded"));
         bench::showPainted(window);
         bench::noteStep(QStringLiteral("results window shown"));
-        window.findChild<QPushButton *>(QStringLiteral("cmdPrinter"))->click();
+        window.findChild<QAbstractButton *>(QStringLiteral("cmdPrinter"))->click();
         bench::noteStep(QStringLiteral("report written"));
-        window.findChild<QPushButton *>(QStringLiteral("cmdSair"))->click();
+        window.findChild<QAbstractButton *>(QStringLiteral("cmdSair"))->click();
     };
     {
         screening::frmAnalise form(state.BancoDados, openers, menu.get());
