@@ -46,9 +46,8 @@ public:
     // The grade shown for each hazard (index 0 is hazard 1).
     const std::array<int, 15> &grades() const { return grades_; }
 
-    void ShowResult();
-
 private:
+    void ShowResult();
     void cmdPrinter_Click();
     void cmdSair_Click();
     void cmdVisualizar_Click();

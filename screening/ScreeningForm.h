@@ -48,10 +48,9 @@ public:
     QRadioButton *simButton(int hazard) const;
     QRadioButton *naoButton(int hazard) const;
 
+private:
     void ContarRespostas();
     store::Status SalvarRespostas();
-
-private:
     void optS_Click(int hazard);
     void optN_Click(int hazard);
     void cmdSair_Click();
