@@ -31,15 +31,14 @@ public:
     // be shown.
     bool Form_Load();
 
-    void cmdLimpar_Click();
-    void cmdSair_Click();
-    void cmdMenu_Click();
-
     // Shown with the caret after the name and nothing selected, so typing
     // adds to the stored name rather than replacing it.
     void setVisible(bool visible) override;
 
 private:
+    void cmdLimpar_Click();
+    void cmdSair_Click();
+    void cmdMenu_Click();
     void buildWindow();
     // The saving steps shared by both save buttons; a failure has been shown.
     bool saveRecord();

@@ -51,8 +51,9 @@ QByteArray nativePath(const QString &path)
     return QFile::encodeName(QFileInfo(path).absoluteFilePath());
 }
 
-// The save dialog has asked before a file there is replaced.
-store::ExistingFile existingAt(const QString &target)
+// Whatever is at `target` (a file, a link) is replaced: the save dialog has
+// asked before.
+store::ExistingFile replaceAnyExistingFile(const QString &target)
 {
     const QFileInfo info(target);
     return info.exists() || info.isSymLink() ? store::ExistingFile::Replace
@@ -185,7 +186,7 @@ QString FileMenu::chooseFile(const QString &name, const QString &title, const QS
     return dialog.selectedFiles().constFirst();
 }
 
-bool FileMenu::refuseOpenFileAsTarget(const QString &target, const QString &title)
+bool FileMenu::targetIsNotTheOpenFile(const QString &target, const QString &title)
 {
     if (!state_.BancoDados || !store::sameFile(nativePath(target), state_.openFileBytes()))
         return true;
@@ -202,10 +203,10 @@ void FileMenu::mnuNova_Click()
         QStringLiteral("NewAssessmentDialog"), title,
         QDir(assessmentsFolder()).filePath(QStringLiteral("Avaliacao-") + isoToday() + kExtension),
         true);
-    if (target.isEmpty() || !refuseOpenFileAsTarget(target, title))
+    if (target.isEmpty() || !targetIsNotTheOpenFile(target, title))
         return;
     const core::Status made = store::createAssessmentFile(
-        target, store::databasePassword(), catalogue::answerKeys(), existingAt(target));
+        target, store::databasePassword(), catalogue::answerKeys(), replaceAnyExistingFile(target));
     if (!made) {
         showWriteFailure(title, QStringLiteral("A avaliação não foi criada."), made.error());
         return;
@@ -240,10 +241,10 @@ void FileMenu::mnuCopia_Click()
                                  .filePath(company + QLatin1Char('-') + isoToday() + kExtension);
     const QString target =
         chooseFile(QStringLiteral("CopyAssessmentDialog"), title, proposed, true);
-    if (target.isEmpty() || !refuseOpenFileAsTarget(target, title))
+    if (target.isEmpty() || !targetIsNotTheOpenFile(target, title))
         return;
     const core::Status copied = store::copyAssessmentFile(
-        *state_.BancoDados, target, store::databasePassword(), existingAt(target));
+        *state_.BancoDados, target, store::databasePassword(), replaceAnyExistingFile(target));
     if (!copied) {
         showWriteFailure(title, QStringLiteral("A cópia não foi salva."), copied.error());
         return;

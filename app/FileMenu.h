@@ -33,11 +33,6 @@ public:
 
     QMenu *menu() const { return mnuArquivo_; }
 
-    void mnuNova_Click();
-    void mnuAbrir_Click();
-    void mnuCopia_Click();
-    void openRecent(const QByteArray &nativePath);
-
     // Opens the file at `path` as the open assessment (the checks of the
     // start-up's opening), or shows why not: an "Erro" box, or, for a file
     // another copy has open, a box that says so. True when it is open.
@@ -58,6 +53,10 @@ Q_SIGNALS:
     void newAssessmentOpened();
 
 private:
+    void mnuNova_Click();
+    void mnuAbrir_Click();
+    void mnuCopia_Click();
+    void openRecent(const QByteArray &nativePath);
     void buildMenu();
     // Each entry, marked unavailable when its folder is absent (only when
     // `lookAtFolders`).
@@ -73,8 +72,9 @@ private:
     // A new file or a copy that could not be written: another copy holds the
     // target, or the reason, after `what` happened.
     void showWriteFailure(const QString &title, const QString &what, const core::Error &error);
-    // Refuses a target that is the open file itself; true when it may be used.
-    bool refuseOpenFileAsTarget(const QString &target, const QString &title);
+    // True when `target` may be written: it is not the open file itself,
+    // which is refused in a box.
+    bool targetIsNotTheOpenFile(const QString &target, const QString &title);
 
     ProgramState &state_;
     QMainWindow *window_;

@@ -110,11 +110,6 @@ QLabel *statusPanel(const QString &text, const QString &name)
 
 } // namespace
 
-Menu::Menu(ProgramState &state, QWidget *parent)
-    : Menu(state, std::make_unique<SingleInstance>(state.programFolder), nullptr, parent)
-{
-}
-
 Menu::Menu(ProgramState &state, std::unique_ptr<SingleInstance> instance,
            std::unique_ptr<HandOverServer> handOver, QWidget *parent)
     : QMainWindow(parent), state_(state), instance_(std::move(instance)),
@@ -227,13 +222,6 @@ void Menu::buildMenus()
     connect(fileMenu_, &FileMenu::newAssessmentOpened, this, &Menu::mnuCadastro_Click);
 }
 
-bool Menu::Form_Load()
-{
-    if (!passSingleInstanceTest(state_, *instance_))
-        return false;
-    return takeOpenedDatabase(openDatabase(state_.openFileBytes(), store::databasePassword()));
-}
-
 std::unique_ptr<Menu> Menu::start(ProgramState &state)
 {
     QApplication::setWindowIcon(programIcon());
@@ -243,8 +231,9 @@ std::unique_ptr<Menu> Menu::start(ProgramState &state)
     if (!state.startFile.isEmpty() &&
         listenOrHandOver(*handOver, state.startFile) == StartRole::HandedOver)
         return nullptr;
+    state.openFile = state.startFile;
     auto instance = std::make_unique<SingleInstance>(state.programFolder);
-    if (!passSingleInstanceTest(state, *instance))
+    if (!passesSingleInstanceCheck(state, *instance))
         return nullptr;
     // Without a file, only once this is no second copy, which would end with
     // the files handed to it.
@@ -276,7 +265,7 @@ std::unique_ptr<Menu> Menu::start(ProgramState &state)
     // Later starts are answered meanwhile, however long the opening takes;
     // nothing of the program is on the screen for input to reach.
     opening.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!menu->takeOpenedDatabase(opened.get()) && menu->pendingFiles_.isEmpty())
+    if (!menu->takeOpenedDatabaseShowingFailure(opened.get()) && menu->pendingFiles_.isEmpty())
         return nullptr;
     menu->startedUp_ = true;
     menu->openHandedOverFiles();
@@ -288,9 +277,8 @@ std::unique_ptr<Menu> Menu::start(ProgramState &state)
 // says nothing about another copy: it is told, and the start-up goes on. A
 // start with a file of its own is not a second copy: whether it may use that
 // file is for the file's lock to say.
-bool Menu::passSingleInstanceTest(ProgramState &state, SingleInstance &instance)
+bool Menu::passesSingleInstanceCheck(const ProgramState &state, SingleInstance &instance)
 {
-    state.openFile = state.startFile;
     const core::Result<bool> acquired = instance.tryAcquire();
     if (!state.startFile.isEmpty())
         return true;
@@ -299,19 +287,19 @@ bool Menu::passSingleInstanceTest(ProgramState &state, SingleInstance &instance)
         return true;
     }
     if (!*acquired) {
-        refuseSecondCopy();
+        showSecondCopyRefused();
         return false;
     }
     return true;
 }
 
-void Menu::refuseSecondCopy()
+void Menu::showSecondCopyRefused()
 {
     ui::showWarning(nullptr, QStringLiteral("Programa Paralizado!"),
                     QStringLiteral("Programa ativo pela segunda vez, será fechado!"));
 }
 
-bool Menu::takeOpenedDatabase(core::Result<std::shared_ptr<store::Database>> opened)
+bool Menu::takeOpenedDatabaseShowingFailure(core::Result<std::shared_ptr<store::Database>> opened)
 {
     if (opened) {
         state_.BancoDados = std::move(opened).value();

@@ -34,31 +34,26 @@ class Menu final : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit Menu(ProgramState &state, QWidget *parent = nullptr);
     ~Menu() override;
-
-    // Start-up, before the window is first shown: refuses a second running
-    // copy (returns false: the program ends) and opens the database, reporting
-    // a failure in the "Erro" box and going on without it. A single-instance
-    // lock that cannot be tried at all is told in the "Erro" box too, and the
-    // start-up goes on: only a running copy keeps the program from starting.
-    // The file opened is the state's start file when one was named (no other
-    // copy then keeps this one from starting), else the program folder's own;
-    // a file that another copy has open is refused in a box, and the program
-    // ends (returns false).
-    bool Form_Load();
 
     FileMenu *fileMenu() const { return fileMenu_; }
 
-    // The same start-up as the program runs it, with the window built while
-    // the database opens: after the single-instance check the opening (the key
-    // derivation above all) runs on a worker thread while this thread sets the
-    // program's icon and builds and lays out the window. A failed opening is
-    // reported once both are done, so the "Erro" box still comes before the
-    // main window. Returns the window, not yet shown, or null for a second
-    // copy, which has shown its box and opened no database. With a start file
-    // and a copy running for this user and display, the file is handed to that
-    // copy and null is returned with no box shown.
+    // The program's start-up, before the window is first shown. It refuses a
+    // second running copy of the program folder (its box shown, null
+    // returned); a single-instance lock that cannot be tried at all is told in
+    // the "Erro" box, and the start-up goes on: only a running copy keeps the
+    // program from starting. The file opened is the state's start file when
+    // one was named (no other copy then keeps this one from starting), else
+    // the program folder's own. A failed opening is told in the "Erro" box and
+    // the program goes on without a database; a file that another copy has
+    // open is refused in a box, and null is returned.
+    // The window is built while the database opens: after the single-instance
+    // check the opening (the key derivation above all) runs on a worker thread
+    // while this thread sets the program's icon and builds and lays out the
+    // window. A failed opening is reported once both are done, so the box
+    // still comes before the main window. Returns the window, not yet shown.
+    // With a start file and a copy running for this user and display, the
+    // file is handed to that copy and null is returned with no box shown.
     // The copy listens for hand-overs (see HandOver.h) before its file opens:
     // files handed over meanwhile are opened after it, in the order they came,
     // and keep the copy going even when its own file was refused as in use.
@@ -71,10 +66,11 @@ private:
     Menu(ProgramState &state, std::unique_ptr<SingleInstance> instance,
          std::unique_ptr<HandOverServer> handOver, QWidget *parent);
 
-    static bool passSingleInstanceTest(ProgramState &state, SingleInstance &instance);
-    static void refuseSecondCopy();
+    static bool passesSingleInstanceCheck(const ProgramState &state, SingleInstance &instance);
+    static void showSecondCopyRefused();
+    // The opened file becomes the open assessment, or the failure is shown.
     // False when the file is open in another copy: the program is to end.
-    bool takeOpenedDatabase(core::Result<std::shared_ptr<store::Database>> opened);
+    bool takeOpenedDatabaseShowingFailure(core::Result<std::shared_ptr<store::Database>> opened);
     // Opens a file handed over by a later start, as "Abrir avaliação" does,
     // once the start-up is done and no other window of the program is open,
     // and raises the window.

@@ -37,7 +37,7 @@ QByteArray temporaryFolder()
     return folder.startsWith('/') ? folder : QByteArrayLiteral("/tmp");
 }
 
-core::Result<QByteArray> privateFolder()
+core::Result<QByteArray> privateFolderMadeWhenMissing()
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (runtime.startsWith('/') && requirePrivateFolder(runtime))
@@ -68,7 +68,7 @@ core::Result<bool> SingleInstance::tryAcquire()
 {
     if (lockFile_ >= 0)
         return true;
-    const core::Result<QByteArray> path = lockPath(programFolder_);
+    const core::Result<QByteArray> path = lockPathMakingFolder(programFolder_);
     if (!path)
         return path.error();
     const int file = ::open(path->constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -89,9 +89,9 @@ core::Result<bool> SingleInstance::tryAcquire()
     return core::systemError(error, core::Domain::Lock);
 }
 
-core::Result<QByteArray> SingleInstance::lockPath(const QByteArray &programFolder)
+core::Result<QByteArray> SingleInstance::lockPathMakingFolder(const QByteArray &programFolder)
 {
-    const core::Result<QByteArray> folder = privateFolder();
+    const core::Result<QByteArray> folder = privateFolderMadeWhenMissing();
     if (!folder)
         return folder.error();
     // The same folder reached by another name (a link, a relative name) is the

@@ -28,7 +28,7 @@ public:
 
     // Where the lock of `programFolder` lives; makes the private folder when
     // it is missing. An error when no folder of the user's own can be had.
-    static core::Result<QByteArray> lockPath(const QByteArray &programFolder);
+    static core::Result<QByteArray> lockPathMakingFolder(const QByteArray &programFolder);
 
 private:
     QByteArray programFolder_;

@@ -13,6 +13,7 @@ class frmInformacoes final : public ui::Dialog {
 public:
     explicit frmInformacoes(QWidget *parent = nullptr);
 
+private:
     void cmdVOLTAR_Click();
 };
 

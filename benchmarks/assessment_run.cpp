@@ -21,6 +21,7 @@
 #include "results/ResultsWindow.h"
 #include "screening/ScreeningForm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -68,7 +69,7 @@ int main(int argc, char *argv[])
             ->setText(QStringLiteral("Metalúrgica Exemplo Ltda"));
         company.findChild<QLineEdit *>(QStringLiteral("txtRamo"))
             ->setText(QStringLiteral("Metalurgia"));
-        company.cmdMenu_Click();
+        company.findChild<QPushButton *>(QStringLiteral("cmdMenu"))->click();
         if (state.OpcaoCadastro != 1)
             bench::fail(QStringLiteral("company form not saved"));
     }
@@ -98,9 +99,9 @@ int main(int argc, char *argv[])
             bench::fail(QStringLiteral("results window not loaded"));
         bench::showPainted(window);
         bench::noteStep(QStringLiteral("results window shown"));
-        window.cmdPrinter_Click();
+        window.findChild<QAbstractButton *>(QStringLiteral("cmdPrinter"))->click();
         bench::noteStep(QStringLiteral("report written"));
-        window.cmdSair_Click();
+        window.findChild<QAbstractButton *>(QStringLiteral("cmdSair"))->click();
     };
     {
         screening::frmAnalise form(state.BancoDados, openers, menu.get());
@@ -111,8 +112,8 @@ int main(int argc, char *argv[])
         form.simButton(1)->click();
         for (int hazard = 2; hazard <= catalogue::kHazardCount; ++hazard)
             form.naoButton(hazard)->click();
-        form.cmdAnalise_Click();
-        form.cmdSair_Click();
+        form.findChild<QPushButton *>(QStringLiteral("cmdAnalise"))->click();
+        form.findChild<QPushButton *>(QStringLiteral("cmdSair"))->click();
         if (form.result() != QDialog::Accepted)
             bench::fail(QStringLiteral("screening answers not saved"));
     }

@@ -53,20 +53,20 @@ int main(int argc, char *argv[])
         bench::fail(QStringLiteral("no program folder"));
     app::ProgramState state{QFile::encodeName(programFolder), {}, 0};
     state.startFile = QFile::encodeName(files[0]);
-    app::Menu menu(state);
-    if (!menu.Form_Load() || !state.BancoDados)
+    const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+    if (!menu || !state.BancoDados)
         bench::fail(QStringLiteral("the main window did not open file A"));
-    bench::showPainted(menu);
+    bench::showPainted(*menu);
     bench::noteStep(QStringLiteral("start-up"));
 
     for (int change = 1; change <= changes; ++change) {
         const QString &file = files[change % 2];
-        if (!menu.fileMenu()->openAssessment(file))
+        if (!menu->fileMenu()->openAssessment(file))
             bench::fail(QStringLiteral("%1 not opened").arg(file));
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         bench::noteStep(QStringLiteral("change %1").arg(change));
     }
-    menu.close();
+    menu->close();
     return 0;
 }

@@ -71,8 +71,8 @@ struct MainWindowOnA {
     explicit MainWindowOnA(const Clients &clients) : state(clients.programFolder())
     {
         state.startFile = QFile::encodeName(clients.path(0));
-        menu = std::make_unique<app::Menu>(state);
-        if (!menu->Form_Load() || !state.BancoDados)
+        menu = app::Menu::start(state);
+        if (!menu || !state.BancoDados)
             bench::fail(QStringLiteral("the main window did not open file A"));
         bench::showPainted(*menu);
     }

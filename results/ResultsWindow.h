@@ -47,14 +47,13 @@ public:
     // The grade shown for each hazard (index 0 is hazard 1).
     const std::array<int, 15> &grades() const { return grades_; }
 
+private:
     void ShowResult();
     void cmdPrinter_Click();
     void cmdSair_Click();
     void cmdVisualizar_Click();
     void cmdSalvarPdf_Click();
     void cmdSalvarPdfAssinado_Click();
-
-private:
     void buildWindow();
     report::ReportContent reportContent() const;
     // A hazard without a grade would print as "00": says which ones and

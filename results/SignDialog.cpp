@@ -34,11 +34,21 @@ namespace {
 
 constexpr QLatin1StringView kKindSetting("Assinatura/tipo");
 constexpr QLatin1StringView kFileSetting("Assinatura/certificado");
+constexpr QLatin1StringView kTokenModuleSetting("Assinatura/modulo");
+constexpr const char *kTokenModuleVariable = "QUVERA_PKCS11_MODULE";
 const QString kTitle = QStringLiteral("Assinar relatório");
 const QString kWaitingForToken = QStringLiteral("Aguardando o token...");
 const QString kPinOnReader = QStringLiteral("Digite o PIN no leitor");
 const QString kOpeningFile = QStringLiteral("Abrindo o certificado...");
 const QString kStatusLineName = QStringLiteral("lblEstado");
+
+// The PKCS#11 module named for the tokens, the environment's before the
+// settings'; empty when none is.
+QString namedTokenModule(const QSettings &settings)
+{
+    const QString named = qEnvironmentVariable(kTokenModuleVariable);
+    return named.isEmpty() ? settings.value(kTokenModuleSetting).toString() : named;
+}
 
 // The secret a box holds, as the bytes the certificate's libraries take.
 QByteArray secretOf(const QLineEdit *box)
@@ -91,14 +101,14 @@ struct frmAssinar::Listing {
     QString failure;
 };
 
-frmAssinar::frmAssinar(QWidget *parent, QString tokenModule)
-    : ui::Dialog(parent), tokenModule_(std::move(tokenModule))
+frmAssinar::frmAssinar(QWidget *parent) : ui::Dialog(parent)
 {
     setObjectName(QStringLiteral("frmAssinar"));
     setWindowTitle(kTitle);
     buildWindow();
 
     const std::unique_ptr<QSettings> settings = ui::programSettings();
+    tokenModule_ = namedTokenModule(*settings);
     txtCertificado_->setText(settings->value(kFileSetting).toString());
     if (settings->value(kKindSetting).toString() == QLatin1StringView("A3")) {
         optA3_->setChecked(true);

@@ -54,24 +54,24 @@ public:
         std::function<bool(QWidget *signingWindow, const report::sign::CertificateInfo &signer,
                            const Signature &sign)>;
 
-    // `tokenModule`: the PKCS#11 module to reach tokens through; empty for
-    // every token the system has configured.
-    explicit frmAssinar(QWidget *parent = nullptr, QString tokenModule = {});
+    // Tokens are reached through the PKCS#11 module named by the environment
+    // (QUVERA_PKCS11_MODULE) or the user's settings ("Assinatura/modulo"), or,
+    // when none is named, every token the system has configured.
+    explicit frmAssinar(QWidget *parent = nullptr);
     ~frmAssinar() override;
 
     // What "Assinar e salvar" does once the certificate opened; without it,
     // the window just closes, accepted.
     void setSaving(Saving saving) { saving_ = std::move(saving); }
 
-    void optA1_Click();
-    void optA3_Click();
-    void cmdProcurar_Click();
-    void cmdAssinar_Click();
-
 private:
     struct Listing;
     using Opened = core::Result<std::shared_ptr<report::sign::SigningIdentity>>;
 
+    void optA1_Click();
+    void optA3_Click();
+    void cmdProcurar_Click();
+    void cmdAssinar_Click();
     void buildWindow();
     void updateButtons();
     void showWhoSigns(const report::sign::CertificateInfo *info);
@@ -85,6 +85,7 @@ private:
     void setWaiting(const QString &status);
     const report::sign::TokenCertificate *chosenTokenCertificate() const;
 
+    // Empty for every token the system has configured.
     QString tokenModule_;
     Saving saving_;
     std::shared_ptr<report::sign::Tokens> tokens_;

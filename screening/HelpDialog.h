@@ -15,6 +15,7 @@ public:
     // when the dialog is loaded. The hazard must offer help.
     HelpDialog(int hazard, const QString &question, QWidget *parent = nullptr);
 
+private:
     void cmdSair_Click();
 };
 

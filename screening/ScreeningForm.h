@@ -48,15 +48,14 @@ public:
     QRadioButton *simButton(int hazard) const;
     QRadioButton *naoButton(int hazard) const;
 
-    void optS_Click(int hazard);
-    void optN_Click(int hazard);
+private:
     void ContarRespostas();
     core::Status SalvarRespostas();
+    void optS_Click(int hazard);
+    void optN_Click(int hazard);
     void cmdSair_Click();
     void cmdAnalise_Click();
     void cmdNaoSei_Click(int index);
-
-private:
     struct QuestionRow {
         QLabel *label = nullptr;
         QRadioButton *sim = nullptr;

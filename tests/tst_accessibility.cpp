@@ -14,6 +14,7 @@
 #include "results/SignDialog.h"
 #include "screening/HelpDialog.h"
 #include "screening/ScreeningForm.h"
+#include "support/EnvironmentSetting.h"
 #include "support/TestFiles.h"
 #include "ui/KeyboardConventions.h"
 
@@ -93,8 +94,7 @@ std::unique_ptr<QWidget> loadedQuestionnaire(const AssessmentFixture &f, int haz
 
 std::unique_ptr<QWidget> signingWindow(const AssessmentFixture &)
 {
-    // No token module: the A3 page says so at once.
-    return std::make_unique<results::frmAssinar>(nullptr, QStringLiteral("/nonexistent.so"));
+    return std::make_unique<results::frmAssinar>();
 }
 
 std::unique_ptr<QWidget> helpDialog(int hazard)
@@ -114,6 +114,14 @@ std::unique_ptr<QWidget> companyForm(const AssessmentFixture &f)
     state = std::make_unique<app::ProgramState>(QFile::encodeName(f.folder()), f.database());
     auto form = std::make_unique<app::frmCadastro>(*state);
     return form->Form_Load() ? std::unique_ptr<QWidget>(std::move(form)) : nullptr;
+}
+
+// The main window as the program starts it, on the fixture's folder and file.
+std::unique_ptr<app::Menu> startedMenu(const AssessmentFixture &f)
+{
+    static std::unique_ptr<app::ProgramState> state;
+    state = std::make_unique<app::ProgramState>(QFile::encodeName(f.folder()));
+    return app::Menu::start(*state);
 }
 
 std::unique_ptr<QWidget> resultsWindow(const AssessmentFixture &f)
@@ -159,6 +167,9 @@ Q_DECLARE_METATYPE(WindowMaker)
 class AccessibilityTest : public QObject {
     Q_OBJECT
 
+    // No token module: the signing window's A3 page says so at once.
+    const testing::EnvironmentSetting noTokenModule_{"QUVERA_PKCS11_MODULE", "/nonexistent.so"};
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -178,12 +189,8 @@ private Q_SLOTS:
         QTest::newRow("frmAnalise") << WindowMaker(
             [](const AssessmentFixture &f) { return loadedScreeningForm(f, nullptr); });
         QTest::newRow("frmCadastro") << WindowMaker(companyForm);
-        QTest::newRow("Menu") << WindowMaker([](const AssessmentFixture &f) {
-            static std::unique_ptr<app::ProgramState> state;
-            state =
-                std::make_unique<app::ProgramState>(QFile::encodeName(f.folder()), f.database());
-            return std::unique_ptr<QWidget>(std::make_unique<app::Menu>(*state));
-        });
+        QTest::newRow("Menu") << WindowMaker(
+            [](const AssessmentFixture &f) { return std::unique_ptr<QWidget>(startedMenu(f)); });
         QTest::newRow("frmInformacoes") << WindowMaker(supportWindow);
     }
 
@@ -561,8 +568,9 @@ private Q_SLOTS:
     void f10OpensTheFirstMenu()
     {
         AssessmentFixture f;
-        app::ProgramState state(QFile::encodeName(f.folder()), f.database());
-        app::Menu menu(state);
+        const std::unique_ptr<app::Menu> started = startedMenu(f);
+        QVERIFY(started);
+        app::Menu &menu = *started;
         QVERIFY(showActive(&menu));
         QMenuBar *bar = menu.menuBar();
         QMenu *arquivo = bar->actions().constFirst()->menu();

@@ -9,9 +9,9 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QFile>
 #include <QClipboard>
 #include <QDate>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -287,7 +287,7 @@ private Q_SLOTS:
         app::frmCadastro first(state);
         QVERIFY(first.Form_Load());
         type(box(first, "txtNome"), QStringLiteral("Acme"));
-        first.cmdMenu_Click();
+        first.findChild<QPushButton *>(QStringLiteral("cmdMenu"))->click();
         QCOMPARE(state.OpcaoCadastro, qint16{1});
         const QVariantList stored = f.company();
 
@@ -619,7 +619,8 @@ private Q_SLOTS:
         QFETCH(bool, withDatabase);
         AssessmentFixture f;
         f.exec("DELETE FROM Parametro");
-        app::ProgramState state{QFile::encodeName(f.folder()), withDatabase ? f.database() : nullptr, 0};
+        app::ProgramState state{QFile::encodeName(f.folder()),
+                                withDatabase ? f.database() : nullptr, 0};
         testing::MessageBoxAnswerer message;
         const testing::WindowsShown shown;
         app::showCompanyForm(nullptr, state);

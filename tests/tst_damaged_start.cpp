@@ -49,7 +49,7 @@ constexpr qsizetype kPageSize = 1024;
 // What start-up did, as far as a user sees it; 0 when it did what it must.
 enum Failure {
     Passed = 0,
-    Ended,            // Form_Load ended the program
+    Ended,            // the start-up ended the program
     NoBox,            // no message box came
     NotTheErrorBox,   // another title or icon
     OtherText,        // not the opening error text with the engine's number
@@ -65,7 +65,7 @@ const char *failureText(int failure)
     case Passed:
         return "passed";
     case Ended:
-        return "Form_Load ended the program";
+        return "the start-up ended the program";
     case NoBox:
         return "no message box was shown";
     case NotTheErrorBox:
@@ -89,9 +89,9 @@ const char *failureText(int failure)
 int startUp(const QString &folder, int code, const QString &says)
 {
     app::ProgramState state{QFile::encodeName(folder), {}, 0};
-    app::Menu menu(state);
     testing::MessageBoxAnswerer message;
-    if (!menu.Form_Load())
+    const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+    if (!menu)
         return Ended;
     if (!message.shown)
         return NoBox;

@@ -98,10 +98,10 @@ private Q_SLOTS:
 
         {
             app::ProgramState state(QFile::encodeName(folder.path()));
-            app::Menu menu(state);
-            QVERIFY(menu.Form_Load());
-            menu.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&menu));
+            const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+            QVERIFY(menu);
+            menu->show();
+            QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
 
             bool printed = false;
             std::unique_ptr<Expect> screening;
@@ -158,7 +158,7 @@ private Q_SLOTS:
                     });
                 click(form, QStringLiteral("cmdMenu"));
             });
-            menu.findChild<QAction *>(QStringLiteral("mnuCadastro"))->trigger();
+            menu->findChild<QAction *>(QStringLiteral("mnuCadastro"))->trigger();
             QCOMPARE(company.seen, QStringLiteral("frmCadastro"));
             QVERIFY(screening);
             QCOMPARE(screening->seen, QStringLiteral("frmAnalise"));
@@ -182,19 +182,20 @@ private Q_SLOTS:
                       QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)})
                 QVERIFY2(printedText.contains(expected), qPrintable(expected));
 
-            menu.findChild<QAction *>(QStringLiteral("mnuSair"))->trigger();
-            QVERIFY(!menu.isVisible());
+            menu->findChild<QAction *>(QStringLiteral("mnuSair"))->trigger();
+            QVERIFY(!menu->isVisible());
         }
 
         // A second start finds every stored answer.
         app::ProgramState state(QFile::encodeName(folder.path()));
-        app::Menu menu(state);
+        std::unique_ptr<app::Menu> menu;
         {
             testing::MessageBoxAnswerer noMessage;
-            QVERIFY(menu.Form_Load());
+            menu = app::Menu::start(state);
+            QVERIFY(menu);
             QVERIFY(!noMessage.shown);
         }
-        menu.show();
+        menu->show();
         Expect restored(QStringLiteral("frmAnalise"), [](QWidget *analise) {
             QVERIFY(child<QRadioButton>(analise, QStringLiteral("opt1S"))->isChecked());
             for (int n = 2; n <= 15; ++n)
@@ -202,7 +203,7 @@ private Q_SLOTS:
             QVERIFY(child(analise, QStringLiteral("cmdAnalise"))->isVisible());
             analise->close();
         });
-        menu.findChild<QAction *>(QStringLiteral("mnuAnalise"))->trigger();
+        menu->findChild<QAction *>(QStringLiteral("mnuAnalise"))->trigger();
         QCOMPARE(restored.seen, QStringLiteral("frmAnalise"));
 
         auto cursor = state.BancoDados->OpenRecordset(u"Analise");

@@ -6,7 +6,9 @@
 #include "report/PdfFilePage.h"
 #include "report/PrinterPage.h"
 #include "report/Report.h"
+#include "support/DatabasePath.h"
 #include "support/PdfTools.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QImage>
@@ -67,9 +69,11 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
 
+        testing::makeAssessmentFile(testing::databasePath(dir.path()));
         app::ProgramState state(QFile::encodeName(dir.path()));
-        app::Menu menu(state);
-        auto *image1 = menu.findChild<QWidget *>(QStringLiteral("Image1"));
+        const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+        QVERIFY(menu);
+        auto *image1 = menu->findChild<QWidget *>(QStringLiteral("Image1"));
         QVERIFY(image1);
         const QImage screen = image1->grab().toImage();
 

@@ -416,9 +416,9 @@ private Q_SLOTS:
         QCOMPARE(textColour(form.questionLabel(hazard)), defaultColour());
         QVERIFY(analysisButton(form)->isVisibleTo(&form));
         QCOMPARE(f.answers(), before);
-        const testing::WindowsShown shown;
-        form.cmdNaoSei_Click(3); // no help for hazard 3: nothing happens
-        QVERIFY(shown.names.isEmpty());
+        // No help for hazard 3: it has no button that would show any.
+        for (auto *button : form.findChildren<QPushButton *>(QStringLiteral("cmdNaoSei")))
+            QVERIFY(button->property("Index").toInt() != 3);
     }
 
     void missingScreeningRowIsReportedAndLeftUnanswered()

@@ -7,6 +7,7 @@
 // module, which plays a keypad reader and a slow card.
 #include "report/sign/SigningThread.h"
 #include "results/ResultsWindow.h"
+#include "results/SignDialog.h"
 #include "support/EnvironmentSetting.h"
 #include "support/ModalDriver.h"
 #include "support/PdfTools.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,7 +55,9 @@ struct NoPrinters final : report::PrinterList {
     QString defaultPrinterName() const override { return {}; }
 };
 
-// What the user does in each window as it comes up, and what each showed.
+// What the user does in each window as it comes up, and what each showed:
+// the signing window is filled in, the save dialog answered with `target`,
+// every box with OK.
 class SigningUser {
 public:
     QString certificate;
@@ -66,13 +68,8 @@ public:
     bool closeWhileWaiting = false; // closes the signing window at its first status
     QString target;                 // chosen in the save dialog; empty cancels it
     int saveDialogMs = 0;           // how long the save dialog stays before it is answered
-    QDateTime saveDialogShown;
 
-    QStringList windows; // the object names, in order
-    QString whoSigns;    // the signing window's "who signs" text
-    QString proposed;    // the save dialog's proposed path
-    QString boxTitle;    // the first message box's
-    QString boxText;
+    QString whoSigns;              // the signing window's "who signs" text
     bool signButtonWaited = false; // disabled until certificate and password were given
     bool signableWithoutPin = false;
     // What the status line said, in order, and how it was heard: its role
@@ -83,63 +80,47 @@ public:
     // and "Assinar e salvar" was never enabled.
     int ticksWhileWaiting = 0;
     bool signButtonEnabledWhileWaiting = false;
-    // Nothing came to an end in a minute: every window was closed.
-    bool stalled = false;
 
     SigningUser()
     {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { poll(); });
-        timer_.start();
-        started_.start();
+        answers_.answer(QStringLiteral("frmAssinar"), [this](QWidget *window) {
+            signing_ = window;
+            fillIn(window);
+        });
+        answers_.setOnEachLook([this](QWidget *modal) { look(modal); });
+        answers_.setGiveUpAfter(60000);
     }
 
+    QStringList windows() const { return answers_.names(); }       // the object names, in order
+    QString proposed() const { return seenFileDialog().proposed; } // the save dialog's proposal
+    QDateTime saveDialogShown() const { return seenFileDialog().shown; }
+    QString boxText() const { return answers_.boxes().value(0).text; } // the first box's
+    // Nothing came to an end in a minute: every window was closed.
+    bool stalled() const { return answers_.stalled(); }
+
 private:
-    void poll()
+    void look(QWidget *modal)
     {
         watchStatus();
-        handled_.removeIf([](const QPointer<QWidget> &w) { return w.isNull(); });
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible())
-            return;
-        if (started_.hasExpired(60000)) {
-            stalled = true;
+        // The target and the time are set once the user is made: every save
+        // dialog is answered as they stand when it shows.
+        answers_.setChoices({target});
+        answers_.setFileDialogTime(saveDialogMs);
+        // A refusal keeps the signing window: leave it once its box is
+        // answered and it waits for nothing.
+        if (modal != nullptr && modal == signing_ && !answers_.boxes().isEmpty() && !waiting())
             modal->close();
-            return;
+    }
+
+    // The last save dialog's.
+    testing::ModalAnswers::Seen seenFileDialog() const
+    {
+        testing::ModalAnswers::Seen last;
+        for (const testing::ModalAnswers::Seen &seen : answers_.seen) {
+            if (seen.fileDialog)
+                last = seen;
         }
-        if (handled_.contains(modal)) {
-            // A refusal keeps the signing window: leave it once its box is
-            // answered and it waits for nothing.
-            if (modal == signing_ && boxAnswered_ && !waiting())
-                modal->close();
-            return;
-        }
-        handled_.append(modal);
-        windows << modal->objectName();
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            if (boxTitle.isEmpty()) {
-                boxTitle = box->windowTitle();
-                boxText = box->text();
-            }
-            boxAnswered_ = true;
-            QTimer::singleShot(0, box, [box] { testing::clickOk(box); });
-        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-            proposed = dialog->selectedFiles().value(0);
-            saveDialogShown = QDateTime::currentDateTime();
-            if (!target.isEmpty())
-                dialog->selectFile(target);
-            QTimer::singleShot(saveDialogMs, dialog, [dialog, chosen = target] {
-                if (chosen.isEmpty())
-                    dialog->reject();
-                else
-                    static_cast<QDialog *>(dialog)->accept();
-            });
-        } else if (modal->objectName() == QStringLiteral("frmAssinar")) {
-            signing_ = modal;
-            fillIn(modal);
-        } else {
-            modal->close();
-        }
+        return last;
     }
 
     QLabel *statusLine() const
@@ -212,11 +193,8 @@ private:
         QTimer::singleShot(0, sign, [sign] { sign->click(); });
     }
 
-    QTimer timer_;
-    QElapsedTimer started_;
-    QList<QPointer<QWidget>> handled_;
+    testing::ModalAnswers answers_;
     QPointer<QWidget> signing_;
-    bool boxAnswered_ = false;
     bool signClicked_ = false;
 };
 
@@ -313,12 +291,12 @@ private Q_SLOTS:
         const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
         saveSignedReport(f);
         const QDateTime after = QDateTime::currentDateTime();
-        QVERIFY(!user.stalled);
+        QVERIFY(!user.stalled());
 
-        QCOMPARE(user.windows, QStringList({QStringLiteral("frmAssinar"),
-                                            QStringLiteral("SaveSignedReportDialog")}));
+        QCOMPARE(user.windows(), QStringList({QStringLiteral("frmAssinar"),
+                                              QStringLiteral("SaveSignedReportDialog")}));
         QVERIFY(user.signButtonWaited);
-        QCOMPARE(user.proposed, target);
+        QCOMPARE(user.proposed(), target);
         QVERIFY2(user.whoSigns.contains(QStringLiteral("MARIA DA SILVA")),
                  qPrintable(user.whoSigns));
         QVERIFY(user.whoSigns.contains(QStringLiteral("AC Intermediaria de Teste")));
@@ -353,9 +331,9 @@ private Q_SLOTS:
             QDateTime::fromString(stamp.captured(1), QStringLiteral("yyyyMMddHHmmss"));
         signingTime.setTimeSpec(Qt::UTC);
         QVERIFY2(signingTime.toMSecsSinceEpoch() / 1000 >=
-                     (user.saveDialogShown.toMSecsSinceEpoch() + user.saveDialogMs) / 1000,
+                     (user.saveDialogShown().toMSecsSinceEpoch() + user.saveDialogMs) / 1000,
                  qPrintable(signingTime.toString(Qt::ISODate) + QStringLiteral(" < ") +
-                            user.saveDialogShown.toString(Qt::ISODateWithMs)));
+                            user.saveDialogShown().toString(Qt::ISODateWithMs)));
         QCOMPARE(found.captured(1),
                  signingTime.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
 
@@ -427,8 +405,8 @@ private Q_SLOTS:
         }
         const QStringList before = QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden);
         saveSignedReport(f);
-        QVERIFY(!user.stalled);
-        QVERIFY2(user.boxText.contains(says, Qt::CaseInsensitive), qPrintable(user.boxText));
+        QVERIFY(!user.stalled());
+        QVERIFY2(user.boxText().contains(says, Qt::CaseInsensitive), qPrintable(user.boxText()));
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
         QVERIFY(!QFile::exists(user.target));
     }
@@ -502,7 +480,7 @@ private Q_SLOTS:
         user.closeWhileWaiting = arranged == TokenCase::ClosedWhileWaiting;
         user.target = out.filePath(QStringLiteral("r-assinado.pdf"));
         saveSignedReport(f);
-        QVERIFY(!user.stalled);
+        QVERIFY(!user.stalled());
         // The module is let go on the signing thread: the next case starts
         // on a fresh one.
         QVERIFY(signingThreadDrained());
@@ -524,11 +502,11 @@ private Q_SLOTS:
         const QStringList written =
             QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         if (!refusal.isEmpty() || arranged == TokenCase::ClosedWhileWaiting) {
-            QVERIFY2(user.boxText.contains(refusal), qPrintable(user.boxText));
+            QVERIFY2(user.boxText().contains(refusal), qPrintable(user.boxText()));
             QVERIFY2(written.isEmpty(), qPrintable(written.join(QLatin1Char(' '))));
             return;
         }
-        QVERIFY2(user.boxText.isEmpty(), qPrintable(user.boxText));
+        QVERIFY2(user.boxText().isEmpty(), qPrintable(user.boxText()));
         QVERIFY(verifiedByPdfsig(user.target));
         QCOMPARE(certificatesInSignature(user.target),
                  QStringList({QStringLiteral("AC Intermediaria de Teste"),
@@ -570,8 +548,49 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.findChild<QAbstractButton *>(QStringLiteral("cmdSalvarPdf"))->click();
-        QCOMPARE(user.windows, QStringList{QStringLiteral("SaveReportDialog")});
-        QCOMPARE(QFileInfo(user.proposed).absolutePath(), QFileInfo(out.path()).absoluteFilePath());
+        QCOMPARE(user.windows(), QStringList{QStringLiteral("SaveReportDialog")});
+        QCOMPARE(QFileInfo(user.proposed()).absolutePath(),
+                 QFileInfo(out.path()).absoluteFilePath());
+    }
+
+    // The tokens are reached through the module named in the environment or
+    // in the user's settings, the environment's first; with none named, as
+    // every configured token is, through p11-kit.
+    void tokensAreReachedThroughTheNamedModule_data()
+    {
+        const QString environment = QStringLiteral("/nonexistent/from-environment.so");
+        const QString settings = QStringLiteral("/nonexistent/from-settings.so");
+        QTest::addColumn<QString>("inEnvironment");
+        QTest::addColumn<QString>("inSettings");
+        QTest::addColumn<QString>("reached");
+        QTest::newRow("named in the environment") << environment << QString() << environment;
+        QTest::newRow("named in the settings") << QString() << settings << settings;
+        QTest::newRow("named in both") << environment << settings << environment;
+        QTest::newRow("named nowhere") << QString() << QString() << QString();
+    }
+
+    void tokensAreReachedThroughTheNamedModule()
+    {
+        QFETCH(QString, inEnvironment);
+        QFETCH(QString, inSettings);
+        QFETCH(QString, reached);
+        EnvironmentSetting module("QUVERA_PKCS11_MODULE", QFile::encodeName(inEnvironment),
+                                  !inEnvironment.isEmpty());
+        if (!inSettings.isEmpty())
+            ui::programSettings()->setValue(QStringLiteral("Assinatura/modulo"), inSettings);
+        results::frmAssinar window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QRadioButton *>(QStringLiteral("optA3"))->click();
+        // The tokens are listed off the window's thread.
+        auto *list = window.findChild<QListWidget *>(QStringLiteral("lstCertificados"));
+        QTRY_VERIFY_WITH_TIMEOUT(list->count() > 0, 20000);
+        const QString listed = list->item(0)->text();
+        if (reached.isEmpty())
+            QVERIFY2(!listed.contains(QStringLiteral("O módulo de tokens")), qPrintable(listed));
+        else
+            QVERIFY2(listed.contains(QStringLiteral("O módulo de tokens ") + reached),
+                     qPrintable(listed));
     }
 
 private:

@@ -10,12 +10,12 @@
 #include "support/EnvironmentSetting.h"
 #include "support/HandOverClient.h"
 #include "support/ModalDriver.h"
+#include "support/OpenFiles.h"
 #include "support/SmallTmpfs.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,14 +49,6 @@ bool writeNative(const QByteArray &path, const QByteArray &bytes, mode_t mode = 
         return false;
     const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
     return ::close(fd) == 0 && written;
-}
-
-QByteArray realPath(const QByteArray &path)
-{
-    char *real = ::realpath(path.constData(), nullptr);
-    const QByteArray resolved = real != nullptr ? QByteArray(real) : path;
-    std::free(real);
-    return resolved;
 }
 
 // A copy of the real program with a fresh file, in a temporary folder or in a
@@ -108,7 +100,7 @@ struct ProgramCopy {
     // True once `process` holds the single-instance lock.
     bool holdsLock(const QProcess &process) const
     {
-        const core::Result<QByteArray> path = app::SingleInstance::lockPath(folder);
+        const core::Result<QByteArray> path = app::SingleInstance::lockPathMakingFolder(folder);
         struct stat lock {};
         if (!path || ::stat(path->constData(), &lock) != 0)
             return false;
@@ -122,21 +114,6 @@ struct ProgramCopy {
             if (fields.size() >= 6 && fields.at(1) == "FLOCK" &&
                 fields.at(4) == QByteArray::number(process.processId()) &&
                 fields.at(5).endsWith(inode))
-                return true;
-        }
-        return false;
-    }
-
-    // True once `process` has its assessment file open.
-    bool hasOpenedItsFile(const QProcess &process) const
-    {
-        const QByteArray file = realPath(store::nativeDatabasePath(folder));
-        const QString fds = QStringLiteral("/proc/%1/fd").arg(process.processId());
-        for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System)) {
-            QByteArray target(4096, '\0');
-            const ssize_t length = ::readlink(QFile::encodeName(fds + u'/' + fd).constData(),
-                                              target.data(), size_t(target.size()));
-            if (length > 0 && target.left(length) == file)
                 return true;
         }
         return false;
@@ -156,36 +133,6 @@ void fill(const QByteArray &folder)
     }
     ::close(fd);
 }
-
-// The message boxes shown while it lives, each answered with OK.
-class MessageBoxLog {
-public:
-    struct Box {
-        QMessageBox::Icon icon;
-        QString title;
-        QString text;
-    };
-
-    MessageBoxLog() { arm(); }
-    QList<Box> boxes;
-
-private:
-    void arm()
-    {
-        watcher_ = std::make_unique<testing::ModalWatcher>([this](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            arm();
-            if (box == nullptr) {
-                modal->close();
-                return;
-            }
-            boxes.append({box->icon(), box->windowTitle(), box->text()});
-            testing::clickOk(box);
-        });
-    }
-
-    std::unique_ptr<testing::ModalWatcher> watcher_;
-};
 
 enum class Arrange {
     EmptyLockFile,
@@ -238,23 +185,24 @@ const char *failureText(int failure)
 int startUp(const QByteArray &folder, const QString &expected)
 {
     app::ProgramState state{folder, {}, 0};
-    MessageBoxLog log;
+    testing::ModalAnswers log;
     const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+    const QList<testing::ModalAnswers::Seen> boxes = log.boxes();
     const int failure = [&] {
         if (!menu)
             return Refused;
         if (expected.isEmpty())
-            return log.boxes.isEmpty() ? (state.BancoDados ? Passed : NoDatabase) : UnexpectedBox;
-        if (log.boxes.isEmpty())
+            return boxes.isEmpty() ? (state.BancoDados ? Passed : NoDatabase) : UnexpectedBox;
+        if (boxes.isEmpty())
             return NoBox;
-        const MessageBoxLog::Box &box = log.boxes.first();
-        if (log.boxes.size() != 1 || box.title != QStringLiteral("Erro") ||
+        const testing::ModalAnswers::Seen &box = boxes.first();
+        if (boxes.size() != 1 || box.title != QStringLiteral("Erro") ||
             box.icon != QMessageBox::Critical || box.text != expected)
             return OtherBox;
         return state.BancoDados ? Passed : NoDatabase;
     }();
     if (failure != Passed) {
-        for (const MessageBoxLog::Box &box : log.boxes)
+        for (const testing::ModalAnswers::Seen &box : boxes)
             qWarning("box \"%s\": %s", qPrintable(box.title), qPrintable(box.text));
     }
     return failure;
@@ -303,9 +251,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
-        app::Menu menu(state);
         testing::MessageBoxAnswerer message;
-        QVERIFY(menu.Form_Load());
+        QVERIFY(app::Menu::start(state));
         QVERIFY(message.shown);
         QCOMPARE(message.icon, QMessageBox::Critical);
         QCOMPARE(message.title, QStringLiteral("Erro"));
@@ -321,9 +268,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         testing::makeAssessmentFile(testing::databasePath(dir.path()));
         app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
-        app::Menu menu(state);
         testing::MessageBoxAnswerer message;
-        QVERIFY(menu.Form_Load());
+        const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+        QVERIFY(menu);
         QTest::qWait(50);
         QVERIFY(!message.shown);
         QVERIFY(state.BancoDados);
@@ -431,7 +378,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(copy.holdsLock(first), 10000);
         ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
         QVERIFY(first.waitForFinished());
-        QVERIFY(QFile::exists(QFile::decodeName(*app::SingleInstance::lockPath(copy.folder))));
+        QVERIFY(QFile::exists(
+            QFile::decodeName(*app::SingleInstance::lockPathMakingFolder(copy.folder))));
 
         QCOMPARE(startUp(copy.folder, QString()), int(Passed));
     }
@@ -444,7 +392,8 @@ private Q_SLOTS:
         QProcess program;
         copy.start(program);
         QVERIFY(program.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(copy.hasOpenedItsFile(program), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            testing::hasOpen(program.processId(), store::nativeDatabasePath(copy.folder)), 10000);
         QCOMPARE(program.state(), QProcess::Running);
         program.kill();
         QVERIFY(program.waitForFinished());
@@ -540,7 +489,8 @@ private Q_SLOTS:
         case Arrange::GarbageLockFile:
         case Arrange::DeadCopysLockFile:
         case Arrange::AnotherUsersLockFile: {
-            const core::Result<QByteArray> lock = app::SingleInstance::lockPath(folder);
+            const core::Result<QByteArray> lock =
+                app::SingleInstance::lockPathMakingFolder(folder);
             QVERIFY(lock);
             const QByteArray content = arrange == Arrange::EmptyLockFile ? QByteArray()
                                        : arrange == Arrange::GarbageLockFile
@@ -575,8 +525,11 @@ private Q_SLOTS:
     void mainWindowShowsTitleMenusAndStatusBar()
     {
         QTemporaryDir dir;
+        testing::makeAssessmentFile(testing::databasePath(dir.path()));
         app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
-        app::Menu menu(state);
+        const std::unique_ptr<app::Menu> started = app::Menu::start(state);
+        QVERIFY(started);
+        app::Menu &menu = *started;
         QCOMPARE(menu.objectName(), QStringLiteral("Menu"));
         QCOMPARE(menu.windowTitle(), QStringLiteral("Software Quvera"));
         QVERIFY(!menu.windowIcon().isNull());
@@ -635,15 +588,15 @@ private Q_SLOTS:
         QTemporaryDir dir;
         testing::makeAssessmentFile(testing::databasePath(dir.path()));
         app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
-        app::Menu menu(state);
-        QVERIFY(menu.Form_Load());
-        menu.show();
+        const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+        QVERIFY(menu);
+        menu->show();
         testing::SeenWindow opened;
         testing::ModalWatcher watcher([&](QWidget *window) {
             opened = testing::seeWindow(window);
             window->close();
         });
-        menu.findChild<QAction *>(QStringLiteral("mnuAnalise"))->trigger();
+        menu->findChild<QAction *>(QStringLiteral("mnuAnalise"))->trigger();
         QCOMPARE(opened.name, QStringLiteral("frmAnalise"));
         QVERIFY(opened.shownModallyThenUnloaded());
     }
@@ -670,9 +623,9 @@ private Q_SLOTS:
         testing::makeAssessmentFile(testing::databasePath(dir.path()));
         app::ProgramState state{
             QFile::encodeName(dir.path()), {}, 1}; // as left by an earlier visit
-        app::Menu menu(state);
-        QVERIFY(menu.Form_Load());
-        menu.show();
+        const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+        QVERIFY(menu);
+        menu->show();
         QStringList opened;
         QList<testing::SeenWindow> seen;
         std::function<void(QWidget *)> handle;
@@ -694,7 +647,7 @@ private Q_SLOTS:
             }
         };
         watcher = std::make_unique<testing::ModalWatcher>(handle);
-        menu.findChild<QAction *>(QStringLiteral("mnuCadastro"))->trigger();
+        menu->findChild<QAction *>(QStringLiteral("mnuCadastro"))->trigger();
         QCOMPARE(opened, windows);
         QCOMPARE(state.OpcaoCadastro, qint16(windows.size() == 2 ? 1 : 0));
         for (const testing::SeenWindow &window : seen)
@@ -704,16 +657,18 @@ private Q_SLOTS:
     void suporteOpensTheSupportWindow()
     {
         QTemporaryDir dir;
+        testing::makeAssessmentFile(testing::databasePath(dir.path()));
         app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
-        app::Menu menu(state);
-        menu.show();
+        const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+        QVERIFY(menu);
+        menu->show();
         testing::SeenWindow opened;
         testing::ModalWatcher watcher([&](QWidget *window) {
             opened = testing::seeWindow(window);
             QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("cmdVOLTAR")),
                               Qt::LeftButton);
         });
-        menu.findChild<QAction *>(QStringLiteral("mnuSuporte"))->trigger();
+        menu->findChild<QAction *>(QStringLiteral("mnuSuporte"))->trigger();
         QCOMPARE(opened.name, QStringLiteral("frmInformacoes"));
         QVERIFY(opened.shownModallyThenUnloaded());
     }
@@ -722,13 +677,14 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
-        app::Menu menu(state);
+        std::unique_ptr<app::Menu> menu;
         {
             testing::MessageBoxAnswerer startupError;
-            QVERIFY(menu.Form_Load());
+            menu = app::Menu::start(state);
+            QVERIFY(menu);
         }
         testing::MessageBoxAnswerer message;
-        menu.findChild<QAction *>(QStringLiteral("mnuAnalise"))->trigger();
+        menu->findChild<QAction *>(QStringLiteral("mnuAnalise"))->trigger();
         QVERIFY(message.shown);
         QCOMPARE(message.icon, QMessageBox::Critical);
         QVERIFY(message.text.contains(QStringLiteral("não está disponível")));
@@ -737,14 +693,16 @@ private Q_SLOTS:
     void sairClosesTheMainWindowWithoutQuestion()
     {
         QTemporaryDir dir;
+        testing::makeAssessmentFile(testing::databasePath(dir.path()));
         app::ProgramState state{QFile::encodeName(dir.path()), {}, 0};
-        app::Menu menu(state);
-        menu.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+        QVERIFY(menu);
+        menu->show();
+        QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
         // No question asked on the way out: no modal window shows.
         testing::ModalWatcher question([](QWidget *window) { window->close(); });
-        menu.findChild<QAction *>(QStringLiteral("mnuSair"))->trigger();
-        QTRY_VERIFY(!menu.isVisible());
+        menu->findChild<QAction *>(QStringLiteral("mnuSair"))->trigger();
+        QTRY_VERIFY(!menu->isVisible());
         QTest::qWait(50);
         QVERIFY(!question.fired());
     }

@@ -14,20 +14,18 @@
 #include "support/HandOverClient.h"
 #include "support/ModalDriver.h"
 #include "support/MountedMedia.h"
+#include "support/OpenFiles.h"
 #include "support/TestFiles.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
-#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <cerrno>
 #include <climits>
@@ -91,7 +89,7 @@ struct ProgramFolder {
                        QStringLiteral("exec \"$0\" \"$(printf '%1')\"").arg(escaped), program()});
     }
 
-    QString privateFolder() const
+    QString madePrivateFolder() const
     {
         const QString folder = dir.filePath(QStringLiteral("first-copy-env"));
         QDir().mkpath(folder);
@@ -107,9 +105,9 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), privateFolder());
-        env.insert(QStringLiteral("TMPDIR"), privateFolder());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), privateFolder());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), madePrivateFolder());
+        env.insert(QStringLiteral("TMPDIR"), madePrivateFolder());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), madePrivateFolder());
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(folder.isEmpty() ? dir.path() : folder);
     }
@@ -125,36 +123,6 @@ bool listens(const QString &name)
     return true;
 }
 
-QByteArray realPath(const QByteArray &path)
-{
-    char *real = ::realpath(path.constData(), nullptr);
-    const QByteArray resolved = real != nullptr ? QByteArray(real) : path;
-    std::free(real);
-    return resolved;
-}
-
-// Whether the process has a descriptor of the file named `path` by the
-// system's bytes.
-bool hasOpen(const QProcess &process, const QByteArray &path)
-{
-    const QByteArray real = realPath(path);
-    const QByteArray fds = "/proc/" + QByteArray::number(process.processId()) + "/fd";
-    for (const QString &fd :
-         QDir(QFile::decodeName(fds)).entryList(QDir::AllEntries | QDir::System)) {
-        QByteArray target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink((fds + '/' + fd.toLatin1()).constData(), target.data(),
-                                          size_t(target.size()));
-        if (length > 0 && target.left(length) == real)
-            return true;
-    }
-    return false;
-}
-
-bool hasOpen(const QProcess &process, const QString &path)
-{
-    return hasOpen(process, QFile::encodeName(path));
-}
-
 // What a test client sends the running copy.
 enum class Sent {
     WholePath,
@@ -165,36 +133,6 @@ enum class Sent {
     RelativePath,
     PathWithNul,
     TwoPaths,
-};
-
-// The message boxes shown while it lives, each answered with OK.
-class BoxLog {
-public:
-    struct Box {
-        QMessageBox::Icon icon;
-        QString title;
-        QString text;
-    };
-    QList<Box> boxes;
-
-    BoxLog()
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-            handled_.removeIf([](const QPointer<QWidget> &w) { return w.isNull(); });
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible() || handled_.contains(box))
-                return;
-            handled_.append(box);
-            boxes.append({box->icon(), box->windowTitle(), box->text()});
-            QTimer::singleShot(0, box, [box] { testing::clickOk(box); });
-        });
-        timer_.start();
-    }
-
-private:
-    QTimer timer_;
-    QList<QPointer<QWidget>> handled_;
 };
 
 } // namespace
@@ -225,7 +163,7 @@ private Q_SLOTS:
         QProcess first;
         folder.start(first, named ? QStringList{file} : QStringList{}, displayOfThisTest("a"));
         QVERIFY(first.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, file), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(testing::hasOpen(first.processId(), file), 10000);
         const QByteArray before = testing::fileBytes(file);
 
         QTemporaryDir otherEnvironment;
@@ -239,13 +177,13 @@ private Q_SLOTS:
         };
         {
             app::ProgramState state(QFile::encodeName(folder.dir.path()));
-            BoxLog log;
+            testing::ModalAnswers log;
             QVERIFY(!startSecond(state));
-            QCOMPARE(log.boxes.size(), 1);
-            QCOMPARE(log.boxes.first().icon, QMessageBox::Warning);
-            QCOMPARE(log.boxes.first().title, QStringLiteral("Arquivo em uso"));
-            QVERIFY(log.boxes.first().text.contains(file));
-            QVERIFY(log.boxes.first().text.contains(QStringLiteral("aberto em outra janela")));
+            QCOMPARE(log.boxes().size(), 1);
+            QCOMPARE(log.boxes().first().icon, QMessageBox::Warning);
+            QCOMPARE(log.boxes().first().title, QStringLiteral("Arquivo em uso"));
+            QVERIFY(log.boxes().first().text.contains(file));
+            QVERIFY(log.boxes().first().text.contains(QStringLiteral("aberto em outra janela")));
             QVERIFY(!state.BancoDados);
         }
         QCOMPARE(first.state(), QProcess::Running);
@@ -255,10 +193,10 @@ private Q_SLOTS:
         ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
         QVERIFY(first.waitForFinished());
         app::ProgramState state(QFile::encodeName(folder.dir.path()));
-        BoxLog log;
+        testing::ModalAnswers log;
         const std::unique_ptr<app::Menu> menu = startSecond(state);
         QVERIFY(menu);
-        QVERIFY(log.boxes.isEmpty());
+        QVERIFY(log.boxes().isEmpty());
         QVERIFY(state.BancoDados);
     }
 
@@ -278,7 +216,7 @@ private Q_SLOTS:
         QProcess first;
         folder.start(first, {QStringLiteral("Cliente A.quvera")}, display, clients.path());
         QVERIFY(first.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, a), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(testing::hasOpen(first.processId(), a), 10000);
         {
             EnvironmentSetting sameDisplay("DISPLAY", display);
             QTRY_VERIFY_WITH_TIMEOUT(listens(app::handOverName()), 10000);
@@ -290,8 +228,8 @@ private Q_SLOTS:
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
 
-        QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, b), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!hasOpen(first, a), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(testing::hasOpen(first.processId(), b), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!testing::hasOpen(first.processId(), a), 5000);
         QVERIFY(!store::FileLock::isHeld(QFile::encodeName(a)));
         QCOMPARE(first.state(), QProcess::Running);
         first.kill();
@@ -329,11 +267,11 @@ private Q_SLOTS:
         QCOMPARE(second.exitCode(), 0);
         // Time for a copy that opened it at once to show it.
         QTest::qWait(300);
-        QVERIFY(!hasOpen(first, handed));
+        QVERIFY(!testing::hasOpen(first.processId(), handed));
 
         stick.letGo();
-        QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, handed), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!hasOpen(first, own), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(testing::hasOpen(first.processId(), handed), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!testing::hasOpen(first.processId(), own), 5000);
         QCOMPARE(first.state(), QProcess::Running);
         first.kill();
         QVERIFY(first.waitForFinished());
@@ -363,8 +301,9 @@ private Q_SLOTS:
             QCOMPARE(starts[ended].exitStatus(), QProcess::NormalExit);
             QCOMPARE(starts[ended].exitCode(), 0);
             QProcess &running = starts[1 - ended];
-            QTRY_VERIFY_WITH_TIMEOUT(hasOpen(running, files[ended]), 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(!hasOpen(running, files[1 - ended]), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(testing::hasOpen(running.processId(), files[ended]), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!testing::hasOpen(running.processId(), files[1 - ended]),
+                                     5000);
             QCOMPARE(running.state(), QProcess::Running);
             running.kill();
             QVERIFY(running.waitForFinished());
@@ -386,7 +325,7 @@ private Q_SLOTS:
         QProcess other;
         folder.start(other, {own}, displayOfThisTest("in-use-elsewhere"), clients.path());
         QVERIFY(other.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(hasOpen(other, own), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(testing::hasOpen(other.processId(), own), 10000);
 
         const QByteArray display = displayOfThisTest("in-use-here");
         EnvironmentSetting sameDisplay("DISPLAY", display);
@@ -407,7 +346,7 @@ private Q_SLOTS:
         QVERIFY(menu);
         QVERIFY(state.BancoDados);
         QCOMPARE(state.openFile, QFile::encodeName(handed));
-        QVERIFY(hasOpen(other, own));
+        QVERIFY(testing::hasOpen(other.processId(), own));
         other.kill();
         QVERIFY(other.waitForFinished());
     }
@@ -433,15 +372,15 @@ private Q_SLOTS:
         QProcess first;
         folder.start(first, {own}, display, clients.path());
         QVERIFY(first.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, own), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(testing::hasOpen(first.processId(), own), 10000);
 
         QProcess second;
         folder.startNaming(second, name, display, clients.path());
         QVERIFY(second.waitForFinished(15000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, handed), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!hasOpen(first, own), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(testing::hasOpen(first.processId(), handed), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!testing::hasOpen(first.processId(), own), 5000);
         first.kill();
         QVERIFY(first.waitForFinished());
     }
@@ -484,7 +423,7 @@ private Q_SLOTS:
         QProcess first;
         folder.start(first, {}, display);
         QVERIFY(first.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, folder.dataFile()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(testing::hasOpen(first.processId(), folder.dataFile()), 10000);
         EnvironmentSetting sameDisplay("DISPLAY", display);
         QTRY_VERIFY_WITH_TIMEOUT(listens(app::handOverName()), 10000);
 
@@ -514,13 +453,13 @@ private Q_SLOTS:
                  expected);
 
         if (expected == Outcome::Taken) {
-            QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, file), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(testing::hasOpen(first.processId(), file), 10000);
         } else {
             QCOMPARE(testing::sendToHandOverChannel(
                          app::handOverName(), handOverMessage(QFile::encodeName(later)), false),
                      Outcome::Taken);
-            QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, later), 10000);
-            QVERIFY(!hasOpen(first, file));
+            QTRY_VERIFY_WITH_TIMEOUT(testing::hasOpen(first.processId(), later), 10000);
+            QVERIFY(!testing::hasOpen(first.processId(), file));
         }
         QCOMPARE(first.state(), QProcess::Running);
         first.kill();
@@ -540,7 +479,7 @@ private Q_SLOTS:
         QProcess first;
         folder.start(first, {}, display);
         QVERIFY(first.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, folder.dataFile()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(testing::hasOpen(first.processId(), folder.dataFile()), 10000);
         EnvironmentSetting sameDisplay("DISPLAY", display);
         QTRY_VERIFY_WITH_TIMEOUT(listens(app::handOverName()), 10000);
 
@@ -557,11 +496,11 @@ private Q_SLOTS:
 
         // Time for a copy that took it to open it.
         QTest::qWait(1000);
-        QVERIFY(!hasOpen(first, file));
+        QVERIFY(!testing::hasOpen(first.processId(), file));
         QCOMPARE(testing::sendToHandOverChannel(app::handOverName(),
                                                 handOverMessage(QFile::encodeName(later)), false),
                  Outcome::Taken);
-        QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, later), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(testing::hasOpen(first.processId(), later), 10000);
         first.kill();
         QVERIFY(first.waitForFinished());
     }
@@ -579,7 +518,7 @@ private Q_SLOTS:
         QProcess first;
         folder.start(first, {}, display);
         QVERIFY(first.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(hasOpen(first, folder.dataFile()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(testing::hasOpen(first.processId(), folder.dataFile()), 10000);
 
         EnvironmentSetting sameDisplay("DISPLAY", display);
         const QString name = app::handOverName();
@@ -597,8 +536,8 @@ private Q_SLOTS:
         });
         QCOMPARE(answered, 0);
         QTest::qWait(300);
-        QVERIFY(hasOpen(first, folder.dataFile()));
-        QVERIFY(!hasOpen(first, other));
+        QVERIFY(testing::hasOpen(first.processId(), folder.dataFile()));
+        QVERIFY(!testing::hasOpen(first.processId(), other));
         first.kill();
         QVERIFY(first.waitForFinished());
     }
@@ -654,12 +593,12 @@ private Q_SLOTS:
         EnvironmentSetting display("DISPLAY", displayOfThisTest("refused"));
         app::ProgramState state(QFile::encodeName(folder.dir.path()));
         state.startFile = QFile::encodeName(file);
-        BoxLog log;
+        testing::ModalAnswers log;
         const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
         QVERIFY(menu);
-        QCOMPARE(log.boxes.size(), 1);
-        QCOMPARE(log.boxes.first().title, QStringLiteral("Erro"));
-        QCOMPARE(log.boxes.first().text.split(QStringLiteral("\r\n")).size(), 4);
+        QCOMPARE(log.boxes().size(), 1);
+        QCOMPARE(log.boxes().first().title, QStringLiteral("Erro"));
+        QCOMPARE(log.boxes().first().text.split(QStringLiteral("\r\n")).size(), 4);
         QVERIFY(!state.BancoDados);
         QCOMPARE(menu->windowTitle(), QStringLiteral("Software Quvera"));
         QCOMPARE(testing::fileBytes(file), before);

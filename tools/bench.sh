@@ -26,6 +26,9 @@ export QT_QPA_PLATFORM=offscreen
 export QT_LOGGING_RULES="qt.qpa.*=false"
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$build/runtime}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# A display of the run's own: a start with a file is never handed to a copy of
+# the program on the desktop the run was started from.
+export DISPLAY=:quvera-bench-$$
 
 bin=$build/benchmarks
 work=$(mktemp -d "${TMPDIR:-/tmp}/quvera-bench.XXXXXX")

@@ -94,11 +94,11 @@ int main(int argc, char *argv[])
         return 1;
 
     app::ProgramState state{QFile::encodeName(folder.path()), {}, 0};
-    app::Menu menu(state);
-    if (!menu.Form_Load())
+    const std::unique_ptr<app::Menu> menu = app::Menu::start(state);
+    if (!menu)
         return 1;
-    save(menu, output);
-    saveOpenMenu(menu, QStringLiteral("mnuArquivo"), output);
+    save(*menu, output);
+    saveOpenMenu(*menu, QStringLiteral("mnuArquivo"), output);
 
     app::frmCadastro company(state);
     company.Form_Load();

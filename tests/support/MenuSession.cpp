@@ -19,70 +19,14 @@
 
 namespace testing {
 
-ModalAnswers::ModalAnswers(QStringList choices) : choices_(std::move(choices))
-{
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { poll(); });
-    timer_.start();
-}
-
-QStringList ModalAnswers::names() const
-{
-    QStringList list;
-    for (const Seen &s : seen)
-        list << s.name;
-    return list;
-}
-
-void ModalAnswers::poll()
-{
-    QWidget *modal = QApplication::activeModalWidget();
-    // A window gone is forgotten: a new one may take its address.
-    handled_.removeIf([](const QPointer<QWidget> &window) { return window.isNull(); });
-    if (modal == nullptr || !modal->isVisible() || handled_.contains(modal))
-        return;
-    handled_.append(modal);
-    Seen s;
-    s.name = modal->objectName();
-    s.title = modal->windowTitle();
-    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-        s.text = box->text();
-        s.icon = box->icon();
-        seen << s;
-        // A question (replace the file?) is answered yes.
-        if (QAbstractButton *yes = box->button(QMessageBox::Yes))
-            yes->click();
-        else
-            clickOk(box);
-    } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-        s.proposed = dialog->selectedFiles().value(0);
-        s.filters = dialog->nameFilters();
-        seen << s;
-        const QString choice = choices_.isEmpty() ? QString() : choices_.takeFirst();
-        // Answered once this poll has returned: accepting may open a
-        // question (replace the file?) that the next poll answers.
-        if (!choice.isEmpty())
-            dialog->selectFile(choice);
-        QTimer::singleShot(0, dialog, [dialog, choice] {
-            if (choice.isEmpty())
-                dialog->reject();
-            else
-                static_cast<QDialog *>(dialog)->accept(); // as the Save button does
-        });
-    } else {
-        seen << s;
-        modal->close();
-    }
-}
-
 MenuSession::MenuSession()
 {
     // The settings' file is found once per process: start from an empty
     // list instead.
     settings()->clear();
     makeAssessmentFile(programFile());
-    menu = std::make_unique<app::Menu>(state);
-    if (!menu->Form_Load() || !state.BancoDados)
+    menu = app::Menu::start(state);
+    if (!menu || !state.BancoDados)
         qFatal("the session did not start");
 }
 
@@ -131,17 +75,6 @@ QStringList recentPaths()
     for (const app::RecentFile &entry : app::RecentFiles(*ui::programSettings()).entries())
         paths << entry.path;
     return paths;
-}
-
-bool holdsDescriptorOf(const QString &path)
-{
-    const QString real = QFileInfo(path).canonicalFilePath();
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System)) {
-        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == real)
-            return true;
-    }
-    return false;
 }
 
 QList<int> answersOf(const QString &path)

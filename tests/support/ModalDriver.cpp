@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -50,6 +51,111 @@ void clickOk(QMessageBox *box)
     if (ok == nullptr)
         qFatal("message box without an OK button");
     QTest::mouseClick(ok, Qt::LeftButton);
+}
+
+ModalAnswers::ModalAnswers(QStringList choices)
+    : choices_(std::move(choices)), timer_(std::make_unique<QTimer>())
+{
+    timer_->setInterval(5);
+    QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(), [this] { look(); });
+    timer_->start();
+    started_.start();
+}
+
+ModalAnswers::~ModalAnswers() = default;
+
+void ModalAnswers::answer(const QString &name, std::function<void(QWidget *)> answer)
+{
+    answers_.insert(name, std::move(answer));
+}
+
+QStringList ModalAnswers::names() const
+{
+    QStringList list;
+    for (const Seen &s : seen)
+        list << s.name;
+    return list;
+}
+
+QList<ModalAnswers::Seen> ModalAnswers::boxes() const
+{
+    QList<Seen> list;
+    for (const Seen &s : seen) {
+        if (s.messageBox)
+            list << s;
+    }
+    return list;
+}
+
+void ModalAnswers::look()
+{
+    if (onEachLook_)
+        onEachLook_(QApplication::activeModalWidget());
+    QWidget *modal = QApplication::activeModalWidget();
+    // A window gone is forgotten: a new one may take its address.
+    handled_.removeIf([](const QPointer<QWidget> &window) { return window.isNull(); });
+    if (modal == nullptr || !modal->isVisible())
+        return;
+    if (giveUpAfterMs_ >= 0 && started_.hasExpired(giveUpAfterMs_)) {
+        stalled_ = true;
+        modal->close();
+        return;
+    }
+    if (handled_.contains(modal))
+        return;
+    handled_.append(modal);
+    Seen s;
+    s.name = modal->objectName();
+    s.title = modal->windowTitle();
+    s.shown = QDateTime::currentDateTime();
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        answerBox(box, s);
+    } else if (qobject_cast<QFileDialog *>(modal) != nullptr) {
+        answerFileDialog(modal, s);
+    } else {
+        seen << s;
+        const auto answer = answers_.constFind(s.name);
+        if (answer != answers_.constEnd())
+            (*answer)(modal);
+        else
+            modal->close();
+    }
+}
+
+void ModalAnswers::answerBox(QMessageBox *box, Seen &s)
+{
+    s.messageBox = true;
+    s.text = box->text();
+    s.icon = box->icon();
+    seen << s;
+    // Pressed once this look has returned. A question (replace the file?) is
+    // answered yes.
+    QTimer::singleShot(0, box, [box] {
+        if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+            yes->click();
+        else
+            clickOk(box);
+    });
+}
+
+void ModalAnswers::answerFileDialog(QWidget *modal, Seen &s)
+{
+    auto *dialog = static_cast<QFileDialog *>(modal);
+    s.fileDialog = true;
+    s.proposed = dialog->selectedFiles().value(0);
+    s.filters = dialog->nameFilters();
+    seen << s;
+    const QString choice = choices_.isEmpty() ? QString() : choices_.takeFirst();
+    if (!choice.isEmpty())
+        dialog->selectFile(choice);
+    // Answered once this look has returned: accepting may open a question
+    // (replace the file?) that a later look answers.
+    QTimer::singleShot(fileDialogMs_, dialog, [dialog, choice] {
+        if (choice.isEmpty())
+            dialog->reject();
+        else
+            static_cast<QDialog *>(dialog)->accept(); // as the Save button does
+    });
 }
 
 WindowsShown::WindowsShown()

@@ -6,9 +6,11 @@
 #include "store/sqlcipher.h"
 #include "support/DatabasePath.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QThreadPool>
 
 #include <grp.h>
 #include <sys/wait.h>
@@ -136,6 +138,12 @@ int runUnprivileged(const std::function<int()> &check)
 {
     if (::geteuid() != 0)
         return check();
+    // The child has this thread alone: Qt's thread pools (the painting's
+    // among them) are first let go of their threads, which the child would
+    // otherwise wait for.
+    for (QThreadPool *pool : QCoreApplication::instance()->findChildren<QThreadPool *>())
+        pool->waitForDone();
+    QThreadPool::globalInstance()->waitForDone();
     const pid_t child = ::fork();
     if (child == 0) {
         const gid_t nogroup = 65534;
