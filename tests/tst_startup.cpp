@@ -489,8 +489,7 @@ private Q_SLOTS:
         case Arrange::GarbageLockFile:
         case Arrange::DeadCopysLockFile:
         case Arrange::AnotherUsersLockFile: {
-            const core::Result<QByteArray> lock =
-                app::SingleInstance::lockPathMakingFolder(folder);
+            const core::Result<QByteArray> lock = app::SingleInstance::lockPathMakingFolder(folder);
             QVERIFY(lock);
             const QByteArray content = arrange == Arrange::EmptyLockFile ? QByteArray()
                                        : arrange == Arrange::GarbageLockFile
