@@ -242,8 +242,8 @@ void concludedAgents(Flow &flow, const std::vector<const store::LaudoAgent *> &a
     for (const store::LaudoAgent *agent : agents)
         flow.lines(words(laudo::kAgentLine)
                        .arg(agent->hazard)
-                       .arg(words(catalogue::hazard(agent->hazard).question),
-                            concludedGrade(*agent->conclusion)),
+                       .arg(concludedGrade(*agent->conclusion),
+                            words(catalogue::hazard(agent->hazard).question)),
                    kTextSize, false);
 }
 

@@ -63,7 +63,7 @@ inline constexpr const char *kOnlyHighestPaid =
     "(NR-15, item 15.3).";
 inline constexpr const char *kPericulosoAgents = "Agentes periculosos (NR-16)";
 inline constexpr const char *kNoPericulosoAgent = "Nenhum agente concluído periculoso.";
-inline constexpr const char *kAgentLine = "Agente %1 - %2: %3"; // number, question, grade
+inline constexpr const char *kAgentLine = "Agente %1, %2: %3"; // number, grade, question
 inline constexpr const char *kPageNumber = "Página %1 de %2";
 inline constexpr const char *kSignatureRule = "________________________________________";
 } // namespace laudo
