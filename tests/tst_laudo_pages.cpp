@@ -380,7 +380,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("width");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("between words")
-            << QStringLiteral("aaa bbb ccc") << 70
+            << QStringLiteral("aaa bbb ccc") << 90
             << QStringList{QStringLiteral("aaa bbb"), QStringLiteral("ccc")};
         QTest::newRow("line breaks and an empty line")
             << QStringLiteral("a\r\n\nb\rc") << 100
