@@ -66,9 +66,11 @@ public:
             newPage();
     }
 
+    // Room above the next line; none at the top of a page, nor between a
+    // heading and what follows it.
     void space(int height)
     {
-        if (y_ > kLaudoTop)
+        if (y_ > kLaudoTop && headings_.empty())
             y_ += height;
     }
 
@@ -76,26 +78,64 @@ public:
     void lines(const QString &text, double size, bool bold)
     {
         const int height = lineHeight(size, bold);
-        for (const QString &line : wrap(text, size, bold)) {
-            keepRoom(height);
-            pages_.back().push_back({kLaudoLeft, y_, line, size, bold});
-            y_ += height;
+        for (const QString &line : wrap(text, size, bold))
+            place({kLaudoLeft, 0, line, size, bold}, height);
+    }
+
+    // Lines that wait for the first line of what follows them and go onto its
+    // page: a heading, or a heading and the subheading below it, never ends
+    // a page.
+    void heading(const QString &text, double size, int spaceAbove)
+    {
+        const int height = lineHeight(size, true);
+        for (const QString &line : wrap(text, size, true)) {
+            headings_.push_back({{kLaudoLeft, 0, line, size, true}, height, spaceAbove});
+            spaceAbove = 0;
         }
     }
 
-    // Lines that stand together with the first line of what follows them: a
-    // heading never ends a page.
-    void heading(const QString &text, double size, int spaceAbove)
+    std::vector<LaudoPage> take()
     {
-        space(spaceAbove);
-        const int height = lineHeight(size, true) * static_cast<int>(wrap(text, size, true).size());
-        keepRoom(height + lineHeight(kTextSize, false));
-        lines(text, size, true);
+        placeHeadings(0);
+        return std::move(pages_);
     }
 
-    std::vector<LaudoPage> take() { return std::move(pages_); }
-
 private:
+    struct Heading {
+        PlacedText text;
+        int height;
+        int spaceAbove;
+    };
+
+    void place(PlacedText text, int height)
+    {
+        placeHeadings(height);
+        keepRoom(height);
+        text.y = y_;
+        pages_.back().push_back(std::move(text));
+        y_ += height;
+    }
+
+    // The waiting headings, on the page where `nextHeight` fits below them.
+    void placeHeadings(int nextHeight)
+    {
+        if (headings_.empty())
+            return;
+        int height = headings_.front().spaceAbove + nextHeight;
+        for (const Heading &heading : headings_)
+            height += heading.height;
+        const std::vector<Heading> headings = std::move(headings_);
+        headings_.clear();
+        space(headings.front().spaceAbove);
+        keepRoom(height - headings.front().spaceAbove);
+        for (const Heading &heading : headings) {
+            PlacedText text = heading.text;
+            text.y = y_;
+            pages_.back().push_back(std::move(text));
+            y_ += heading.height;
+        }
+    }
+
     void useFont(double size, bool bold)
     {
         page_.SetFontSize(size);
@@ -110,6 +150,7 @@ private:
 
     ReportPage &page_;
     std::vector<LaudoPage> pages_;
+    std::vector<Heading> headings_; // waiting for the line that follows them
     int y_ = kLaudoTop;
 };
 
