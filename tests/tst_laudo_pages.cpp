@@ -5,12 +5,14 @@
 #include "report/LaudoPages.h"
 #include "report/PdfFilePage.h"
 #include "report/Report.h"
+#include "report/ReportPreview.h"
 #include "report/ReportWording.h"
 #include "report/TextFlow.h"
 #include "support/LaudoSample.h"
 #include "support/PdfTools.h"
 #include "support/RecordingPage.h"
 
+#include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -127,6 +129,23 @@ private Q_SLOTS:
         QVERIFY(recorded == record(today));
         QCOMPARE(recorded.orientations.size(), 2);
         QCOMPARE(record(laudoContent()).orientations.size(), pageCount_);
+    }
+
+    // The preview shows the laudo's pages in a third view, and only when
+    // there are any.
+    void previewShowsTheLaudoPages()
+    {
+        report::ReportPreview withLaudo(QString(), laudoContent(), {});
+        auto *laudoView = withLaudo.findChild<QPrintPreviewWidget *>(QStringLiteral("Pagina3"));
+        QVERIFY(laudoView != nullptr);
+        laudoView->updatePreview();
+        QCOMPARE(laudoView->pageCount(), pageCount_ - 2);
+        auto *secondView = withLaudo.findChild<QPrintPreviewWidget *>(QStringLiteral("Pagina2"));
+        secondView->updatePreview();
+        QCOMPARE(secondView->pageCount(), 1);
+
+        report::ReportPreview today(QString(), testing::reportContentFor(kGrades), {});
+        QVERIFY(today.findChild<QPrintPreviewWidget *>(QStringLiteral("Pagina3")) == nullptr);
     }
 
     void everyFieldReadsBack_data()
