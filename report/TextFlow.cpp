@@ -27,9 +27,8 @@ QStringList splitWord(const QString &word, int width, const MeasureWidth &measur
 }
 
 // Greedy: words are measured once each and added up with the blank's width;
-// a line is measured whole before it is taken, and hands its last words on
-// to the next line while it is too wide (kerning and rounding may make the
-// sum fall short).
+// a line near the width is measured whole before it is taken, and hands its
+// last words on to the next line while it is too wide.
 void wrapParagraph(const QString &paragraph, int width, const MeasureWidth &measure,
                    QStringList &lines)
 {
@@ -44,7 +43,11 @@ void wrapParagraph(const QString &paragraph, int width, const MeasureWidth &meas
     // Takes one line; the words it hands on start the next.
     auto takeLine = [&] {
         QStringList carried;
-        while (line.size() > 1 && measure(line.join(QLatin1Char(' '))) > width)
+        // Each width is rounded (half a twip) and kerning may tighten or widen
+        // a line a little: only a line that close to the width is measured
+        // whole, which spares measuring most lines twice.
+        const bool surelyFits = lineWidth + 2 * static_cast<int>(line.size()) <= width;
+        while (!surelyFits && line.size() > 1 && measure(line.join(QLatin1Char(' '))) > width)
             carried.prepend(line.takeLast());
         lines.append(line.join(QLatin1Char(' ')));
         line = carried;
