@@ -206,6 +206,9 @@ void identification(Flow &flow, const ReportContent &content)
                                    ? words(catalogue::professionText(*professional.profession))
                                    : QString();
 
+    if (content.companyName.trimmed().isEmpty() && company == store::LaudoCompany{} &&
+        professional == store::LaudoProfessional{})
+        return;
     flow.heading(words(laudo::kIdentification), kHeadingSize, kHeadingSpace);
     field(flow, laudo::kCompany, content.companyName);
     field(flow, laudo::kCnpj, company.cnpj);
@@ -292,23 +295,29 @@ void signatureBlock(Flow &flow, const ReportContent &content)
 {
     const store::LaudoCompany &company = content.laudo.company;
     const store::LaudoProfessional &professional = content.laudo.professional;
-    const QString place = placeOf(company.placeMunicipio, company.placeUf);
-    const QString date = writtenDate(content.date);
-    QStringList signer{words(laudo::kSignatureRule), professional.name};
-    if (professional.profession)
-        signer.append(words(catalogue::professionText(*professional.profession)));
-    signer.append(professional.registration);
-    if (!professional.art.trimmed().isEmpty())
-        signer.append(labelled(laudo::kArt, professional.art.trimmed()));
-    signer = QStringList{joined(signer, QStringLiteral("\n"))};
+    const QString placeAndDate =
+        joined({placeOf(company.placeMunicipio, company.placeUf), writtenDate(content.date)},
+               QStringLiteral(", "));
+    const QString signer =
+        joined({words(laudo::kSignatureRule), professional.name,
+                professional.profession ? words(catalogue::professionText(*professional.profession))
+                                        : QString(),
+                professional.registration,
+                professional.art.trimmed().isEmpty() ? QString()
+                                                     : labelled(laudo::kArt, professional.art)},
+               QStringLiteral("\n"));
 
     // Place, date, the line and who signs stand together on one page.
-    const int line = flow.lineHeight(kTextSize, false);
+    const auto lineCount = [&flow](const QString &text) {
+        return static_cast<int>(flow.wrap(text, kTextSize, false).size());
+    };
     flow.space(kHeadingSpace);
-    flow.keepRoom(line + kSignatureSpace + line * 5);
-    flow.lines(joined({place, date}, QStringLiteral(", ")), kTextSize, false);
+    flow.keepRoom(flow.lineHeight(kTextSize, false) *
+                      (lineCount(placeAndDate) + lineCount(signer)) +
+                  kSignatureSpace);
+    flow.lines(placeAndDate, kTextSize, false);
     flow.space(kSignatureSpace);
-    flow.lines(signer.constFirst(), kTextSize, false);
+    flow.lines(signer, kTextSize, false);
 }
 
 void conclusion(Flow &flow, const ReportContent &content,

@@ -294,7 +294,7 @@ private Q_SLOTS:
     }
 
     // However long the text before them, a heading or a label is never the
-    // last line of a page.
+    // last line of a page, and the signature stays whole.
     void headingsStayWithWhatFollows()
     {
         const QStringList labels{
@@ -310,6 +310,12 @@ private Q_SLOTS:
                 filler.append(QStringLiteral("linha %1").arg(line));
             content.laudo.company.sectorsAndFunctions = filler.join(QLatin1Char('\n'));
             const QList<RecordingPage::Text> texts = laudoTexts(record(content));
+            // Place and date, the line and who signs: one page.
+            const auto placeAndDate = std::find_if(texts.begin(), texts.end(), [](const auto &t) {
+                return t.text.startsWith(QStringLiteral("São Paulo/SP, "));
+            });
+            QVERIFY(placeAndDate != texts.end());
+            QCOMPARE(texts.last().page, placeAndDate->page);
             for (qsizetype i = 0; i + 1 < texts.size(); ++i) {
                 if (texts[i + 1].page == texts[i].page)
                     continue;
