@@ -527,6 +527,8 @@ ReportDrawing::ReportDrawing(const report::ReportContent &content)
     testing::RecordingPage recording;
     if (!report::PrintReport(recording, content))
         qFatal("the report could not be recorded");
+    for (const report::PageOrientation orientation : recording.recording().orientations)
+        landscape_.push_back(orientation == report::PageOrientation::Landscape);
     for (const auto &t : recording.recording().texts)
         texts_.push_back({t.page, t.x, t.y, t.text, t.fontName, t.fontSize, t.bold});
     for (const auto &b : recording.recording().boxes)
@@ -581,8 +583,12 @@ void ReportDrawing::writePdf(const QString &path, Format format) const
     if (format == Format::Archival)
         writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
     writer.setResolution(1200);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(),
-                                     QPageLayout::Point));
+    const auto orientationOf = [this](int page) {
+        return landscape_[static_cast<std::size_t>(page - 1)] ? QPageLayout::Landscape
+                                                              : QPageLayout::Portrait;
+    };
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), orientationOf(1), QMarginsF(), QPageLayout::Point));
     const double scale = 1200.0 / 1440.0;
     auto at = [scale](int twips) {
         return twips * scale;
@@ -590,9 +596,10 @@ void ReportDrawing::writePdf(const QString &path, Format format) const
     QPainter painter(&writer);
     // The distance from the top of a line to its baseline, once per font.
     std::map<std::tuple<QString, double, bool>, double> ascents;
-    for (int page = 1; page <= 2; ++page) {
-        if (page == 2) {
-            writer.setPageOrientation(QPageLayout::Portrait);
+    const int pageCount = static_cast<int>(landscape_.size());
+    for (int page = 1; page <= pageCount; ++page) {
+        if (page > 1) {
+            writer.setPageOrientation(orientationOf(page));
             writer.newPage();
         }
         for (const Box &b : boxes_) {

@@ -116,7 +116,8 @@ private:
 
 // Floor (c): the report's texts, rectangles and pictures, the same number of
 // each with the same fonts and places, drawn with one QPainter on a PDF
-// writer: two A4 pages, landscape then portrait.
+// writer: A4 pages in the report's orientations, landscape then portrait (and
+// the laudo's portrait pages after them, when it has any).
 class ReportDrawing {
 public:
     enum class Format { Plain, Archival }; // Archival: PDF/A-1b
@@ -161,6 +162,7 @@ private:
     std::vector<Text> texts_;
     std::vector<Box> boxes_;
     std::vector<Picture> pictures_;
+    std::vector<bool> landscape_; // one a page, first page first
 };
 
 } // namespace floors

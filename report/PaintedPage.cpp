@@ -88,13 +88,13 @@ core::Status PaintedPage::EndDoc()
 
 int PaintedPage::TextWidth(const QString &text) const
 {
-    const double device = QFontMetricsF(currentFont(), device_).horizontalAdvance(text);
+    const double device = currentMetrics().horizontalAdvance(text);
     return qRound(device * kTwipsPerInch / device_->logicalDpiX());
 }
 
 int PaintedPage::LineHeight() const
 {
-    const double device = QFontMetricsF(currentFont(), device_).lineSpacing();
+    const double device = currentMetrics().lineSpacing();
     return qRound(device * kTwipsPerInch / device_->logicalDpiY());
 }
 
@@ -102,11 +102,11 @@ void PaintedPage::DrawText(int x, int y, const QString &text)
 {
     if (!readyToDraw())
         return;
-    const QFont font = currentFont();
-    painter_.setFont(font);
+    const QFontMetricsF &metrics = currentMetrics();
+    painter_.setFont(metricsFont_);
     painter_.setPen(QPen(Qt::black));
     // The print position is the top of the line; Qt draws on the baseline.
-    const double ascent = QFontMetricsF(font, device_).ascent();
+    const double ascent = metrics.ascent();
     painter_.drawText(QPointF(toDevice(x), toDevice(y) + ascent), text);
 }
 
@@ -142,6 +142,16 @@ QFont PaintedPage::currentFont() const
     font.setPointSizeF(FontSize());
     font.setBold(FontBold());
     return font;
+}
+
+const QFontMetricsF &PaintedPage::currentMetrics() const
+{
+    QFont font = currentFont();
+    if (!metrics_ || font != metricsFont_) {
+        metrics_.emplace(font, device_);
+        metricsFont_ = std::move(font);
+    }
+    return *metrics_;
 }
 
 } // namespace report

@@ -3,10 +3,12 @@
 #include "report/ReportPage.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
 #include <memory>
+#include <optional>
 
 // The report page drawn with a QPainter on a paged device: a printer, a PDF
 // file or a print preview. Twips become device units at the device's
@@ -51,6 +53,9 @@ private:
     bool readyToDraw();
     double toDevice(int twips) const;
     QFont currentFont() const;
+    // The current font's metrics on the device, made again only when the font
+    // changes: a laid-out laudo measures every word.
+    const QFontMetricsF &currentMetrics() const;
 
     std::unique_ptr<QPagedPaintDevice> ownDevice_;
     QPagedPaintDevice *device_;
@@ -58,6 +63,8 @@ private:
     bool started_ = false;
     bool failed_ = false;
     bool pageWanted_ = false;
+    mutable std::optional<QFontMetricsF> metrics_;
+    mutable QFont metricsFont_;
 };
 
 } // namespace report

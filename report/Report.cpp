@@ -1,5 +1,6 @@
 #include "report/Report.h"
 
+#include "report/LaudoPages.h"
 #include "report/ReportPage.h"
 #include "report/ReportWording.h"
 
@@ -13,15 +14,6 @@ constexpr int kHazardLineStep = 270;
 constexpr int kGradeX = 1700;
 constexpr int kQuestionX = 2050;
 
-// At least two digits ("00", "03", "10"); a negative grade keeps its sign
-// in front of the digits ("-03").
-QString twoDigits(int grade)
-{
-    const QString digits =
-        QStringLiteral("%1").arg(qAbs(static_cast<qint64>(grade)), 2, 10, QLatin1Char('0'));
-    return grade < 0 ? QLatin1Char('-') + digits : digits;
-}
-
 void printHazardLines(ReportPage &page, const ReportContent &content, int firstHazard,
                       int lastHazard, int firstY)
 {
@@ -30,7 +22,7 @@ void printHazardLines(ReportPage &page, const ReportContent &content, int firstH
         const int y = firstY + kHazardLineStep * (hazard - firstHazard);
         page.SetCurrentX(kGradeX);
         page.SetCurrentY(y);
-        page.Print(twoDigits(content.grades[index]), false);
+        page.Print(gradeText(content.grades[index]), false);
         page.SetCurrentX(kQuestionX);
         page.Print(content.questions[index], false);
     }
@@ -57,6 +49,11 @@ void printHeading(ReportPage &page, const QString &heading)
 }
 
 } // namespace
+
+bool hasLaudoPages(const ReportContent &content)
+{
+    return content.laudo != store::LaudoRecord{};
+}
 
 core::Status PrintReport(ReportPage &page, const ReportContent &content)
 {
@@ -132,6 +129,15 @@ core::Status PrintReport(ReportPage &page, const ReportContent &content)
     page.SetOrientation(PageOrientation::Portrait);
     page.PaintPicture(QString::fromLatin1(kInsalubridadeTablePicture), 2000, 1000, 8000, 8500);
     page.PaintPicture(QString::fromLatin1(kPericulosidadePicture), 2000, 10000, 8000, 1500);
+
+    // The laudo, laid out whole before its first page so that each page can
+    // say how many there are.
+    if (hasLaudoPages(content)) {
+        const std::vector<LaudoPage> laudo = layOutLaudo(page, content);
+        constexpr int kPagesBefore = 2;
+        drawLaudoPages(page, laudo, kPagesBefore + 1,
+                       kPagesBefore + static_cast<int>(laudo.size()));
+    }
 
     return page.EndDoc();
 }

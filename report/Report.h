@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "store/LaudoRecord.h"
 
 #include <QDate>
 #include <QString>
@@ -27,11 +28,20 @@ struct ReportContent {
     // Printed under the references of page 1 when not empty: who signed the
     // file, for a report saved with a digital signature.
     QString signatureLine;
+    // What the consultant filled in for the laudo, printed on portrait pages
+    // after page 2; none when nothing was filled in.
+    store::LaudoRecord laudo;
+    // The company's name from the company record, for the laudo's
+    // identification.
+    QString companyName;
 };
 
-// Draws the two pages (landscape grades page, portrait legal-tables page) and
-// ends the document; returns whether the page took the document. Printer
-// choice happens before this.
+// Whether the report has laudo pages: something of the laudo was filled in.
+bool hasLaudoPages(const ReportContent &content);
+
+// Draws the two pages (landscape grades page, portrait legal-tables page),
+// then the laudo's pages when it has any, and ends the document; returns whether the page took the
+// document. Printer choice happens before this.
 core::Status PrintReport(ReportPage &page, const ReportContent &content);
 
 } // namespace report

@@ -43,6 +43,11 @@ public:
     // Ends the document, which sends it to the printer. A failure is reported.
     virtual core::Status EndDoc() = 0;
 
+    // Width of `text` and height of one line in the current font, in twips,
+    // as this page will draw them: text is laid out before it is drawn.
+    int MeasureText(const QString &text) const { return TextWidth(text); }
+    int MeasureLineHeight() const { return LineHeight(); }
+
 protected:
     // Width of `text` and height of one line in the current font, in twips.
     virtual int TextWidth(const QString &text) const = 0;

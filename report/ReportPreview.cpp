@@ -7,42 +7,56 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace report {
 
 namespace {
 
-// Draws one page of the report and passes over the other, so that each page
-// is previewed with its own orientation.
-class OnePageOfReport final : public PaintedPage {
+// Draws some pages of the report and passes over the others, so that pages
+// of one orientation are previewed together: page 1, page 2, or the laudo's
+// pages from page 3 on.
+class SomePagesOfReport final : public PaintedPage {
 public:
-    OnePageOfReport(QPrinter &printer, int shownPage) : PaintedPage(printer), shown_(shownPage) {}
+    SomePagesOfReport(QPrinter &printer, int firstShown, int lastShown)
+        : PaintedPage(printer), first_(firstShown), last_(lastShown)
+    {
+    }
 
     void SetOrientation(PageOrientation orientation) override
     {
-        if (page_ == shown_)
+        if (shown())
             PaintedPage::SetOrientation(orientation);
     }
     void DrawBox(int x1, int y1, int x2, int y2) override
     {
-        if (page_ == shown_)
+        if (shown())
             PaintedPage::DrawBox(x1, y1, x2, y2);
     }
     void PaintPicture(const QString &picture, int left, int top, int width, int height) override
     {
-        if (page_ == shown_)
+        if (shown())
             PaintedPage::PaintPicture(picture, left, top, width, height);
     }
-    void NewPage() override { ++page_; }
+    void NewPage() override
+    {
+        ++page_;
+        if (page_ > first_ && shown())
+            PaintedPage::NewPage();
+    }
 
 protected:
     void DrawText(int x, int y, const QString &text) override
     {
-        if (page_ == shown_)
+        if (shown())
             PaintedPage::DrawText(x, y, text);
     }
 
 private:
-    int shown_;
+    bool shown() const { return page_ >= first_ && page_ <= last_; }
+
+    int first_;
+    int last_;
     int page_ = 0;
 };
 
@@ -81,7 +95,9 @@ ReportPreview::ReportPreview(const QString &printerName, ReportContent content,
     layout->addLayout(tools);
 
     auto *pages = new QHBoxLayout;
-    for (int page = 0; page < 2; ++page) {
+    // The laudo's pages, when it has any, in a third view beside the others.
+    const int views = hasLaudoPages(content_) ? 3 : 2;
+    for (int page = 0; page < views; ++page) {
         const auto index = static_cast<std::size_t>(page);
         // The printer as the print sets it up, or A4 paper with no printer.
         printers_[index] = printerName.isEmpty() ? PrinterPage::toPdfFile(QString())
@@ -92,6 +108,8 @@ ReportPreview::ReportPreview(const QString &printerName, ReportContent content,
         connect(preview, &QPrintPreviewWidget::paintRequested, this,
                 [this, page](QPrinter *printer) { drawPage(printer, page); });
         pages->addWidget(preview, page == 0 ? 3 : 2);
+        if (page == 2)
+            preview->setViewMode(QPrintPreviewWidget::SinglePageView);
         pages_[index] = preview;
     }
     layout->addLayout(pages, 1);
@@ -116,20 +134,26 @@ ReportPreview::~ReportPreview()
 
 void ReportPreview::zoomIn()
 {
-    for (QPrintPreviewWidget *page : pages_)
-        page->zoomIn();
+    for (QPrintPreviewWidget *page : pages_) {
+        if (page != nullptr)
+            page->zoomIn();
+    }
 }
 
 void ReportPreview::zoomOut()
 {
-    for (QPrintPreviewWidget *page : pages_)
-        page->zoomOut();
+    for (QPrintPreviewWidget *page : pages_) {
+        if (page != nullptr)
+            page->zoomOut();
+    }
 }
 
 void ReportPreview::fitToWindow()
 {
-    for (QPrintPreviewWidget *page : pages_)
-        page->fitInView();
+    for (QPrintPreviewWidget *page : pages_) {
+        if (page != nullptr)
+            page->fitInView();
+    }
 }
 
 void ReportPreview::printReport()
@@ -140,7 +164,8 @@ void ReportPreview::printReport()
 
 void ReportPreview::drawPage(QPrinter *printer, int page)
 {
-    OnePageOfReport drawn(*printer, page);
+    // The third view holds every page after the second.
+    SomePagesOfReport drawn(*printer, page, page < 2 ? page : std::numeric_limits<int>::max());
     if (!PrintReport(drawn, content_))
         qWarning("The preview of page %d could not be drawn", page + 1);
 }

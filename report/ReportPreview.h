@@ -15,9 +15,10 @@ namespace report {
 class PrinterPage;
 
 // The report as it will print: both pages side by side, each in its own
-// orientation, on the paper and printable area of the printer chosen (or on
-// A4 paper when no printer is named), drawn by the same code as the print.
-// Zooms in, out and to fit, and prints through the caller's print routine.
+// orientation, and the laudo's pages after them when it has any, on the
+// paper and printable area of the printer chosen (or on A4 paper when no
+// printer is named), drawn by the same code as the print. Zooms in, out and
+// to fit, and prints through the caller's print routine.
 class ReportPreview final : public ui::Dialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReportPreview)
@@ -41,8 +42,8 @@ private:
     ReportContent content_;
     std::function<bool()> print_;
     // One printer per page: a printer keeps one page layout for its preview.
-    std::array<std::unique_ptr<PrinterPage>, 2> printers_;
-    std::array<QPrintPreviewWidget *, 2> pages_{};
+    std::array<std::unique_ptr<PrinterPage>, 3> printers_;
+    std::array<QPrintPreviewWidget *, 3> pages_{}; // the third for the laudo, or none
 };
 
 } // namespace report

@@ -2,6 +2,8 @@
 
 #include "grading/GradeBands.h"
 
+#include <QLocale>
+
 #include <iterator>
 
 namespace report {
@@ -74,6 +76,49 @@ const Summary *classSummary(catalogue::HazardClass hazardClass, int classGrade)
     const std::size_t index = grading::indexOf(*band);
     return hazardClass == catalogue::HazardClass::Insalubridade ? &kInsalubridade[index]
                                                                 : &kPericulosidade[index];
+}
+
+QString gradeText(int grade)
+{
+    const QString digits =
+        QStringLiteral("%1").arg(qAbs(static_cast<qint64>(grade)), 2, 10, QLatin1Char('0'));
+    return grade < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+QString laudoClassName(catalogue::HazardClass hazardClass)
+{
+    return hazardClass == catalogue::HazardClass::Insalubridade ? QStringLiteral("Insalubridade")
+                                                                : QStringLiteral("Periculosidade");
+}
+
+QString concludedGrade(catalogue::Conclusion conclusion)
+{
+    using enum catalogue::Conclusion;
+    switch (conclusion) {
+    case InsalubreGrauMinimo:
+        return QStringLiteral("grau mínimo (10 %)");
+    case InsalubreGrauMedio:
+        return QStringLiteral("grau médio (20 %)");
+    case InsalubreGrauMaximo:
+        return QStringLiteral("grau máximo (40 %)");
+    case Periculosa:
+        return QStringLiteral("periculosa (30 %)");
+    case NaoCaracterizada:
+    case RequerAvaliacaoQuantitativa:
+        break;
+    }
+    return {};
+}
+
+QString writtenDate(const QDate &date)
+{
+    if (!date.isValid())
+        return {};
+    const QLocale portuguese(QLocale::Portuguese, QLocale::Brazil);
+    const QString day = date.day() == 1 ? QStringLiteral("1º") : QString::number(date.day());
+    return QStringLiteral("%1 de %2 de %3")
+        .arg(day, portuguese.monthName(date.month(), QLocale::LongFormat).toLower())
+        .arg(date.year());
 }
 
 } // namespace report

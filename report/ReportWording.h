@@ -1,11 +1,16 @@
 #pragma once
 
 #include "catalogue/HazardCatalogue.h"
+#include "catalogue/LaudoTerms.h"
+
+#include <QDate>
+#include <QString>
 
 #include <span>
 
-// The report's words for the grades: the legend of the bands and the summary
-// it prints for each hazard class.
+// The report's words: for the grades, the legend of the bands and the summary
+// it prints for each hazard class; for the laudo pages, their headings and
+// labels.
 namespace report {
 
 struct Summary {
@@ -20,5 +25,62 @@ std::span<const char *const> legendLines();
 // The report's summary of a class for its class grade, or nullptr when the
 // grade is in no band.
 const Summary *classSummary(catalogue::HazardClass hazardClass, int classGrade);
+
+// The laudo pages' words, UTF-8. A label is followed by ": " and its value
+// on the same line, or by the professional's text on the lines below.
+namespace laudo {
+inline constexpr const char *kTitle = "Laudo Técnico de Insalubridade e Periculosidade";
+inline constexpr const char *kIdentification = "Identificação";
+inline constexpr const char *kCompany = "Empresa";
+inline constexpr const char *kCnpj = "CNPJ";
+inline constexpr const char *kAddress = "Endereço";
+inline constexpr const char *kCnae = "CNAE";
+inline constexpr const char *kGrauDeRisco = "Grau de risco (NR-4)";
+inline constexpr const char *kSectorsAssessed = "Setores e funções avaliados";
+inline constexpr const char *kProfessional = "Responsável técnico";
+inline constexpr const char *kProfession = "Profissão";
+inline constexpr const char *kRegistration = "Registro profissional";
+inline constexpr const char *kArt = "ART";
+inline constexpr const char *kAgentHeading = "Agente %1 - %2"; // number, class
+inline constexpr const char *kQuestion = "Questão da triagem";
+inline constexpr const char *kGrade = "Nota no relatório";
+inline constexpr const char *kLegalBasis = "Base legal";
+inline constexpr const char *kEsocial = "Código eSocial (Tabela 24)";
+inline constexpr const char *kEsocialRange = "%1 a %2";
+inline constexpr const char *kExposed = "Setores e funções expostos";
+inline constexpr const char *kSources = "Fontes geradoras";
+inline constexpr const char *kExposure = "Exposição";
+inline constexpr const char *kMethod = "Método e instrumentos de avaliação";
+inline constexpr const char *kProtection = "Proteção (EPC e EPI)";
+inline constexpr const char *kConclusion = "Conclusão";
+inline constexpr const char *kRecommendations = "Recomendações";
+inline constexpr const char *kConclusions = "Conclusão";
+inline constexpr const char *kInsalubreAgents = "Agentes insalubres (NR-15)";
+inline constexpr const char *kNoInsalubreAgent = "Nenhum agente concluído insalubre.";
+inline constexpr const char *kPaidGrade = "Adicional de insalubridade devido";
+inline constexpr const char *kOnlyHighestPaid =
+    "Havendo mais de um agente insalubre, considera-se apenas o de grau mais elevado "
+    "(NR-15, item 15.3).";
+inline constexpr const char *kPericulosoAgents = "Agentes periculosos (NR-16)";
+inline constexpr const char *kNoPericulosoAgent = "Nenhum agente concluído periculoso.";
+inline constexpr const char *kAgentLine = "Agente %1, %2: %3"; // number, grade, question
+inline constexpr const char *kPageNumber = "Página %1 de %2";
+inline constexpr const char *kSignatureRule = "________________________________________";
+} // namespace laudo
+
+// A grade as the report prints it: at least two digits ("00", "03", "10"), a
+// negative grade with its sign in front of the digits ("-03").
+QString gradeText(int grade);
+
+// The class a hazard belongs to, as the laudo names it.
+QString laudoClassName(catalogue::HazardClass hazardClass);
+
+// The grade of an insalubre conclusion without "Insalubre, " ("grau médio
+// (20 %)"), and for a periculosa one "periculosa (30 %)"; empty for the others.
+QString concludedGrade(catalogue::Conclusion conclusion);
+
+// The day written out in Portuguese: "13 de dezembro de 2026", "1º de maio
+// de 2027"; whatever the program's language.
+QString writtenDate(const QDate &date);
 
 } // namespace report

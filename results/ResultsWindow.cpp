@@ -268,7 +268,15 @@ report::ReportContent frmResultados::reportContent() const
     content.periculosidadeGrade =
         grading::ClassGrade(catalogue::HazardClass::Periculosidade, grades_);
     content.date = QDate::currentDate();
+    content.laudo = laudo_;
+    content.companyName = laudoCompanyName_;
     return content;
+}
+
+void frmResultados::setLaudo(store::LaudoRecord laudo, QString companyName)
+{
+    laudo_ = std::move(laudo);
+    laudoCompanyName_ = std::move(companyName);
 }
 
 bool frmResultados::everyHazardGraded()

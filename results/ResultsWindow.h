@@ -3,6 +3,7 @@
 #include "core/Result.h"
 #include "report/PdfFilePage.h"
 #include "report/Printers.h"
+#include "store/LaudoRecord.h"
 #include "ui/Dialog.h"
 
 #include <array>
@@ -43,6 +44,10 @@ public:
     // Lists the printers and grades the fifteen hazards. False when the table
     // cannot be used (the failure has been shown).
     bool Form_Load();
+
+    // What the laudo pages print after page 2, and the company's name for
+    // them; read by the window's owner. Without it the report has no laudo.
+    void setLaudo(store::LaudoRecord laudo, QString companyName);
 
     // The grade shown for each hazard (index 0 is hazard 1).
     const std::array<int, 15> &grades() const { return grades_; }
@@ -88,6 +93,8 @@ private:
     QComboBox *Combo1_ = nullptr;
     qint16 CurrentHazard = 0;
     qint16 CurrentGrade = 0;
+    store::LaudoRecord laudo_;
+    QString laudoCompanyName_;
 };
 
 // Shows a freshly loaded results window modally and returns when it closes.

@@ -2,7 +2,10 @@
 // openssl command line, and checked with tools that share no code with the
 // program: poppler's pdfsig (NSS), openssl cms, qpdf, pdfinfo and pdffonts.
 #include "report/PdfDocumentInfo.h"
+#include "report/PdfFilePage.h"
+#include "report/Report.h"
 #include "report/sign/PdfSignature.h"
+#include "support/LaudoSample.h"
 #include "support/PdfTools.h"
 
 #include <QBuffer>
@@ -360,21 +363,29 @@ private Q_SLOTS:
         QVERIFY(hex.size() % 2 == 0);
     }
 
-    void popplerFindsItValidAndTrusted()
+    // pdfsig's verdict on a signed file, with the throwaway root trusted in
+    // an NSS database of the test's own (made on first use).
+    Run popplerChecks(const QString &signedPdf) const
     {
         const QString nss = QStringLiteral("sql:") + path(QStringLiteral("nss"));
-        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("nss")));
-        const QStringList makeDatabase = {QStringLiteral("-N"), QStringLiteral("-d"), nss,
-                                          QStringLiteral("--empty-password")};
-        QCOMPARE(run(dir_.path(), QStringLiteral("certutil"), makeDatabase).exitCode, 0);
-        const QStringList trustRoot = {
-            QStringLiteral("-A"),           QStringLiteral("-n"),     QStringLiteral("ca"),
-            QStringLiteral("-t"),           QStringLiteral("CT,C,C"), QStringLiteral("-i"),
-            path(QStringLiteral("ca.crt")), QStringLiteral("-d"),     nss};
-        QCOMPARE(run(dir_.path(), QStringLiteral("certutil"), trustRoot).exitCode, 0);
-        const Run checked =
-            run(dir_.path(), QStringLiteral("pdfsig"),
-                {QStringLiteral("-nssdir"), nss, path(QStringLiteral("signed.pdf"))});
+        if (!QDir(path(QStringLiteral("nss"))).exists()) {
+            QDir(dir_.path()).mkdir(QStringLiteral("nss"));
+            const QStringList makeDatabase = {QStringLiteral("-N"), QStringLiteral("-d"), nss,
+                                              QStringLiteral("--empty-password")};
+            const QStringList trustRoot = {
+                QStringLiteral("-A"),           QStringLiteral("-n"),     QStringLiteral("ca"),
+                QStringLiteral("-t"),           QStringLiteral("CT,C,C"), QStringLiteral("-i"),
+                path(QStringLiteral("ca.crt")), QStringLiteral("-d"),     nss};
+            if (run(dir_.path(), QStringLiteral("certutil"), makeDatabase).exitCode != 0 ||
+                run(dir_.path(), QStringLiteral("certutil"), trustRoot).exitCode != 0)
+                return {};
+        }
+        return run(dir_.path(), QStringLiteral("pdfsig"),
+                   {QStringLiteral("-nssdir"), nss, signedPdf});
+    }
+
+    static void verifyPopplerVerdict(const Run &checked)
+    {
         QVERIFY2(checked.exitCode == 0, qPrintable(checked.output));
         for (const char *line :
              {"Signer Certificate Common Name: MARIA DA SILVA:12345678901",
@@ -386,12 +397,62 @@ private Q_SLOTS:
         QCOMPARE(checked.output.count(QStringLiteral("Signature #")), 1);
     }
 
+    void popplerFindsItValidAndTrusted()
+    {
+        verifyPopplerVerdict(popplerChecks(path(QStringLiteral("signed.pdf"))));
+    }
+
     void opensslVerifiesTheCms()
     {
         const Run verified = openssl("cms -verify -inform DER -in signature.der -binary -content "
                                      "signature.bin -CAfile ca.crt -purpose any -out verified.bin");
         QVERIFY2(verified.exitCode == 0, qPrintable(verified.output));
         QVERIFY(verified.output.contains(QStringLiteral("Verification successful")));
+    }
+
+    // The report with its laudo pages saved signed, as "Salvar PDF assinado"
+    // saves it: the signature covers every page and stays on page 1.
+    void reportWithLaudoPagesVerifies()
+    {
+        report::ReportContent content =
+            testing::reportContentFor({10, 8, 5, 3, 0, 0, 0, 0, 10, 0, 10, 3, 0, 5, 10});
+        content.companyName = QStringLiteral("Metalúrgica Andrade");
+        content.laudo = testing::everyAgentLaudo(600);
+        content.signatureLine = QStringLiteral("Assinado digitalmente por MARIA DA SILVA");
+        const QString laudoPdf = path(QStringLiteral("laudo-signed.pdf"));
+        const auto signer = identity();
+        const core::Status saved =
+            report::PrintReport(*report::PdfFilePage::create(laudoPdf, content.companyName,
+                                                             [&](const QByteArray &pdf) {
+                                                                 return report::sign::signPdf(
+                                                                     pdf, *signer, signingTime_);
+                                                             }),
+                                content);
+        QVERIFY2(saved, qPrintable(saved.ok() ? QString() : saved.error().description));
+        const int pages =
+            testing::pdfPageCount(testing::runTool(QStringLiteral("pdfinfo"), {laudoPdf}));
+        QVERIFY(pages > 3);
+        verifyPopplerVerdict(popplerChecks(laudoPdf));
+        if (QTest::currentTestFailed())
+            return;
+
+        QVERIFY(extractSignature(readFile(laudoPdf), QStringLiteral("laudo")));
+        const Run verified = openssl("cms -verify -inform DER -in laudo.der -binary -content "
+                                     "laudo.bin -CAfile ca.crt -purpose any -out verified.bin");
+        QVERIFY2(verified.exitCode == 0, qPrintable(verified.output));
+        QVERIFY(verified.output.contains(QStringLiteral("Verification successful")));
+
+        const QJsonObject json = qpdfJson(laudoPdf);
+        const QJsonObject form = catalog(json)[QStringLiteral("/AcroForm")].toObject();
+        const QJsonObject field = object(json, form[QStringLiteral("/Fields")][0]);
+        QCOMPARE(field[QStringLiteral("/P")],
+                 json[QStringLiteral("pages")][0][QStringLiteral("object")]);
+        const QString lastPage =
+            testing::runTool(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-f"), QString::number(pages), QStringLiteral("-l"),
+                              QString::number(pages), laudoPdf, QStringLiteral("-")});
+        QVERIFY2(lastPage.contains(QStringLiteral("Página %1 de %1").arg(pages)),
+                 qPrintable(lastPage));
     }
 
     // Content type, message digest, signing certificate v2 and the policy:

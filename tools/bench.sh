@@ -20,7 +20,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUVERA_WERROR=ON \
   -DQUVERA_BUILD_TESTS=OFF -DQUVERA_BUILD_BENCHMARKS=ON >&2
 cmake --build "$build" --target quvera quvera-bench-startup quvera-bench-floor-startup \
   quvera-bench-windows quvera-bench-assessment quvera-bench-open-another \
-  quvera-bench-file-changes quvera-bench-floor-assessment >&2
+  quvera-bench-file-changes quvera-bench-floor-assessment quvera-bench-laudo >&2
 
 export QT_QPA_PLATFORM=offscreen
 export QT_LOGGING_RULES="qt.qpa.*=false"
@@ -128,12 +128,21 @@ echo "Opening another client's file: Google Benchmark, $open_reps repetitions" >
   --benchmark_out="$work/open.csv" --benchmark_out_format=csv >"$work/open.log" 2>&1 ||
   { cat "$work/open.log" >&2; exit 1; }
 
+# --- The report with the laudo pages of all fifteen agents, in-process,
+# against its floor.
+echo "Laudo pages: Google Benchmark, $reps repetitions" >&2
+"$bin/quvera-bench-laudo" --benchmark_repetitions="$reps" \
+  --benchmark_min_time="$min_time" --benchmark_enable_random_interleaving=true \
+  --benchmark_out="$work/laudo.csv" --benchmark_out_format=csv >"$work/laudo.log" 2>&1 ||
+  { cat "$work/laudo.log" >&2; exit 1; }
+
 # The median (or the one run) of "SIDE:FIGURE", in ms, from the windows' run
-# or, with a third argument "open", from the opening's.
+# or, with a third argument "open" or "laudo", from that run's.
 # A fourth argument "cpu" gives the processor time instead of the wall time.
 timing() {
   local csv=$work/windows.csv count=$reps column=3
   if [ "${3:-}" = open ]; then csv=$work/open.csv count=$open_reps; fi
+  if [ "${3:-}" = laudo ]; then csv=$work/laudo.csv; fi
   if [ "${4:-}" = cpu ]; then column=4; fi
   awk -F, -v want="$1:$2" -v reps="$count" -v column="$column" '
     { name = $1; gsub(/"/, "", name); sub(/\/iterations:[0-9]+/, "", name) }
@@ -174,6 +183,8 @@ row "PDF/A report saved (floor c to a PDF/A file)" "$(timing program report.pdfa
   "$(timing floor report.pdfa)" ms 1.2
 row "signed PDF/A report saved (floor c to a PDF/A file + one RSA-2048 signature)" \
   "$(timing program report.signed)" "$(timing floor report.signed)" ms 1.5
+row "PDF/A report with the laudo pages of 15 agents, 2,000 characters a text (floor c to a PDF/A file)" \
+  "$(timing program laudo.pdfa laudo)" "$(timing floor laudo.pdfa laudo)" ms 1.2
 row "peak memory, whole assessment (floor windows and report)" \
   "$(awk -v k="$rss_program" 'BEGIN { print k / 1024 }')" \
   "$(awk -v k="$rss_floor" 'BEGIN { print k / 1024 }')" MB 1.2
@@ -187,6 +198,7 @@ awk -v many="$rss_many" -v few="$rss_few" -v m="$many_changes" -v f="$few_change
 }'
 echo
 grep '^floor (c) draws' "$work/windows.log" || true
+printf "The laudo laid out alone (measured on the PDF/A page): %.1f ms\n" "$(timing step laudo.layout laudo)"
 awk -v program="$(timing program open-another open cpu)" -v floor="$(timing floor open-another open cpu)" 'BEGIN {
   printf "Opening another client'"'"'s file, processor time: program %.1f ms, floor %.1f ms (%.2f)\n",
     program, floor, program / floor

@@ -1,0 +1,401 @@
+#include "report/LaudoPages.h"
+
+#include "catalogue/Cnae.h"
+#include "catalogue/HazardCatalogue.h"
+#include "catalogue/HazardLegalBasis.h"
+#include "report/Report.h"
+#include "report/ReportPage.h"
+#include "report/ReportWording.h"
+#include "report/TextFlow.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace report {
+
+namespace {
+
+constexpr double kTitleSize = 16;
+constexpr double kHeadingSize = 13; // as page 1's headings
+constexpr double kTextSize = 10;
+constexpr double kPageNumberSize = 8;
+constexpr int kHeadingSpace = 300;   // above a heading
+constexpr int kParagraphSpace = 100; // above a labelled text
+constexpr int kSignatureSpace = 900; // room to sign above the line
+
+using catalogue::Conclusion;
+
+QString words(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QString labelled(const char *label, const QString &value)
+{
+    return words(label) + QStringLiteral(": ") + value;
+}
+
+// Places lines down the text area, starting a new page where the next ones
+// do not fit.
+class Flow {
+public:
+    explicit Flow(ReportPage &page) : page_(page)
+    {
+        page_.SetFontName(QStringLiteral("arial"));
+        pages_.emplace_back();
+    }
+
+    QStringList wrap(const QString &text, double size, bool bold)
+    {
+        useFont(size, bold);
+        return wrapText(text, kLaudoRight - kLaudoLeft,
+                        [this](const QString &line) { return page_.MeasureText(line); });
+    }
+
+    int lineHeight(double size, bool bold)
+    {
+        useFont(size, bold);
+        return page_.MeasureLineHeight();
+    }
+
+    // Starts a new page unless `height` fits below; a page's first line
+    // always stays, however tall.
+    void keepRoom(int height)
+    {
+        if (y_ > kLaudoTop && y_ + height > kLaudoBottom)
+            newPage();
+    }
+
+    // Room above the next line; none at the top of a page, nor between a
+    // heading and what follows it.
+    void space(int height)
+    {
+        if (y_ > kLaudoTop && headings_.empty())
+            y_ += height;
+    }
+
+    // The lines of `text`, each on the next line, flowing onto further pages.
+    void lines(const QString &text, double size, bool bold)
+    {
+        const int height = lineHeight(size, bold);
+        for (const QString &line : wrap(text, size, bold))
+            place({kLaudoLeft, 0, line, size, bold}, height);
+    }
+
+    // Lines that wait for the first line of what follows them and go onto its
+    // page: a heading, or a heading and the subheading below it, never ends
+    // a page.
+    void heading(const QString &text, double size, int spaceAbove)
+    {
+        const int height = lineHeight(size, true);
+        for (const QString &line : wrap(text, size, true)) {
+            headings_.push_back({{kLaudoLeft, 0, line, size, true}, height, spaceAbove});
+            spaceAbove = 0;
+        }
+    }
+
+    std::vector<LaudoPage> take()
+    {
+        placeHeadings(0);
+        return std::move(pages_);
+    }
+
+private:
+    struct Heading {
+        PlacedText text;
+        int height;
+        int spaceAbove;
+    };
+
+    void place(PlacedText text, int height)
+    {
+        placeHeadings(height);
+        keepRoom(height);
+        text.y = y_;
+        pages_.back().push_back(std::move(text));
+        y_ += height;
+    }
+
+    // The waiting headings, on the page where `nextHeight` fits below them.
+    void placeHeadings(int nextHeight)
+    {
+        if (headings_.empty())
+            return;
+        int height = headings_.front().spaceAbove + nextHeight;
+        for (const Heading &heading : headings_)
+            height += heading.height;
+        const std::vector<Heading> headings = std::move(headings_);
+        headings_.clear();
+        space(headings.front().spaceAbove);
+        keepRoom(height - headings.front().spaceAbove);
+        for (const Heading &heading : headings) {
+            PlacedText text = heading.text;
+            text.y = y_;
+            pages_.back().push_back(std::move(text));
+            y_ += heading.height;
+        }
+    }
+
+    void useFont(double size, bool bold)
+    {
+        page_.SetFontSize(size);
+        page_.SetFontBold(bold);
+    }
+
+    void newPage()
+    {
+        pages_.emplace_back();
+        y_ = kLaudoTop;
+    }
+
+    ReportPage &page_;
+    std::vector<LaudoPage> pages_;
+    std::vector<Heading> headings_; // waiting for the line that follows them
+    int y_ = kLaudoTop;
+};
+
+// "Label: value" on as many lines as it takes; nothing when there is no value.
+void field(Flow &flow, const char *label, const QString &value)
+{
+    if (!value.trimmed().isEmpty())
+        flow.lines(labelled(label, value.trimmed()), kTextSize, false);
+}
+
+// The label in bold, the professional's text below it as typed.
+void labelledText(Flow &flow, const char *label, const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    flow.heading(words(label), kTextSize, kParagraphSpace);
+    flow.lines(text, kTextSize, false);
+}
+
+QString joined(const QStringList &parts, const QString &separator)
+{
+    QStringList filled;
+    for (const QString &part : parts) {
+        if (!part.trimmed().isEmpty())
+            filled.append(part.trimmed());
+    }
+    return filled.join(separator);
+}
+
+QString placeOf(const QString &municipio, const QString &uf)
+{
+    return joined({municipio, uf}, QStringLiteral("/"));
+}
+
+QString addressOf(const store::LaudoCompany &company)
+{
+    const QString street =
+        joined({company.logradouro, company.numero, company.complemento}, QStringLiteral(", "));
+    const QString cep =
+        company.cep.trimmed().isEmpty() ? QString() : QStringLiteral("CEP ") + company.cep;
+    return joined({street, company.bairro, placeOf(company.municipio, company.uf), cep},
+                  QStringLiteral(" - "));
+}
+
+void identification(Flow &flow, const ReportContent &content)
+{
+    const store::LaudoCompany &company = content.laudo.company;
+    const store::LaudoProfessional &professional = content.laudo.professional;
+    const catalogue::CnaeSubclass *cnae =
+        company.cnae.trimmed().isEmpty() ? nullptr
+                                         : catalogue::findCnaeSubclass(company.cnae.toStdString());
+    const QString profession = professional.profession
+                                   ? words(catalogue::professionText(*professional.profession))
+                                   : QString();
+
+    if (content.companyName.trimmed().isEmpty() && company == store::LaudoCompany{} &&
+        professional == store::LaudoProfessional{})
+        return;
+    flow.heading(words(laudo::kIdentification), kHeadingSize, kHeadingSpace);
+    field(flow, laudo::kCompany, content.companyName);
+    field(flow, laudo::kCnpj, company.cnpj);
+    field(flow, laudo::kAddress, addressOf(company));
+    if (cnae != nullptr) {
+        field(flow, laudo::kCnae, words(cnae->code) + QStringLiteral(" - ") + words(cnae->name));
+        field(flow, laudo::kGrauDeRisco, QString::number(catalogue::grauDeRisco(*cnae)));
+    } else {
+        field(flow, laudo::kCnae, company.cnae);
+    }
+    labelledText(flow, laudo::kSectorsAssessed, company.sectorsAndFunctions);
+    flow.space(kParagraphSpace);
+    field(flow, laudo::kProfessional, professional.name);
+    field(flow, laudo::kProfession, profession);
+    field(flow, laudo::kRegistration, professional.registration);
+    field(flow, laudo::kArt, professional.art);
+}
+
+QString esocialCode(const catalogue::HazardLegalBasis &basis)
+{
+    if (basis.esocialFirst == nullptr)
+        return {};
+    QString code =
+        std::strcmp(basis.esocialFirst, basis.esocialLast) == 0
+            ? words(basis.esocialFirst)
+            : words(laudo::kEsocialRange).arg(words(basis.esocialFirst), words(basis.esocialLast));
+    if (basis.esocialNote != nullptr)
+        code += QStringLiteral(" (") + words(basis.esocialNote) + QLatin1Char(')');
+    return code;
+}
+
+void agentSection(Flow &flow, const ReportContent &content, const store::LaudoAgent &agent)
+{
+    const catalogue::Hazard &hazard = catalogue::hazard(agent.hazard);
+    const catalogue::HazardLegalBasis &basis = catalogue::hazardLegalBasis(agent.hazard);
+    flow.heading(
+        words(laudo::kAgentHeading).arg(agent.hazard).arg(laudoClassName(hazard.hazardClass)),
+        kHeadingSize, kHeadingSpace);
+    field(flow, laudo::kQuestion, words(hazard.question));
+    field(flow, laudo::kGrade,
+          gradeText(content.grades[static_cast<std::size_t>(agent.hazard - 1)]));
+    field(flow, laudo::kLegalBasis, words(basis.legalBasis));
+    field(flow, laudo::kEsocial, esocialCode(basis));
+    labelledText(flow, laudo::kExposed, agent.exposed);
+    labelledText(flow, laudo::kSources, agent.sources);
+    if (agent.exposure) {
+        flow.space(kParagraphSpace);
+        field(flow, laudo::kExposure, words(catalogue::exposureText(*agent.exposure)));
+    }
+    labelledText(flow, laudo::kMethod, agent.method);
+    labelledText(flow, laudo::kProtection, agent.protection);
+    if (agent.conclusion) {
+        flow.space(kParagraphSpace);
+        flow.lines(
+            labelled(laudo::kConclusion, words(catalogue::conclusionText(*agent.conclusion))),
+            kTextSize, true);
+    }
+    labelledText(flow, laudo::kRecommendations, agent.recommendations);
+}
+
+bool isInsalubre(Conclusion conclusion)
+{
+    return conclusion == Conclusion::InsalubreGrauMinimo ||
+           conclusion == Conclusion::InsalubreGrauMedio ||
+           conclusion == Conclusion::InsalubreGrauMaximo;
+}
+
+// One class's agents as concluded, each with its grade.
+void concludedAgents(Flow &flow, const std::vector<const store::LaudoAgent *> &agents,
+                     const char *heading, const char *none)
+{
+    flow.heading(words(heading), kTextSize, kParagraphSpace);
+    if (agents.empty())
+        flow.lines(words(none), kTextSize, false);
+    for (const store::LaudoAgent *agent : agents)
+        flow.lines(words(laudo::kAgentLine)
+                       .arg(agent->hazard)
+                       .arg(concludedGrade(*agent->conclusion),
+                            words(catalogue::hazard(agent->hazard).question)),
+                   kTextSize, false);
+}
+
+void signatureBlock(Flow &flow, const ReportContent &content)
+{
+    const store::LaudoCompany &company = content.laudo.company;
+    const store::LaudoProfessional &professional = content.laudo.professional;
+    const QString placeAndDate =
+        joined({placeOf(company.placeMunicipio, company.placeUf), writtenDate(content.date)},
+               QStringLiteral(", "));
+    const QString signer =
+        joined({words(laudo::kSignatureRule), professional.name,
+                professional.profession ? words(catalogue::professionText(*professional.profession))
+                                        : QString(),
+                professional.registration,
+                professional.art.trimmed().isEmpty() ? QString()
+                                                     : labelled(laudo::kArt, professional.art)},
+               QStringLiteral("\n"));
+
+    // Place, date, the line and who signs stand together on one page.
+    const auto lineCount = [&flow](const QString &text) {
+        return static_cast<int>(flow.wrap(text, kTextSize, false).size());
+    };
+    flow.space(kHeadingSpace);
+    flow.keepRoom(flow.lineHeight(kTextSize, false) *
+                      (lineCount(placeAndDate) + lineCount(signer)) +
+                  kSignatureSpace);
+    flow.lines(placeAndDate, kTextSize, false);
+    flow.space(kSignatureSpace);
+    flow.lines(signer, kTextSize, false);
+}
+
+void conclusion(Flow &flow, const ReportContent &content,
+                const std::vector<const store::LaudoAgent *> &agents)
+{
+    std::vector<const store::LaudoAgent *> insalubre;
+    std::vector<const store::LaudoAgent *> periculoso;
+    for (const store::LaudoAgent *agent : agents) {
+        if (agent->conclusion && isInsalubre(*agent->conclusion))
+            insalubre.push_back(agent);
+        else if (agent->conclusion == Conclusion::Periculosa)
+            periculoso.push_back(agent);
+    }
+    flow.heading(words(laudo::kConclusions), kHeadingSize, kHeadingSpace);
+    concludedAgents(flow, insalubre, laudo::kInsalubreAgents, laudo::kNoInsalubreAgent);
+    if (!insalubre.empty()) {
+        // The conclusions are in increasing order of grade.
+        const auto highest =
+            std::max_element(insalubre.begin(), insalubre.end(), [](const auto *a, const auto *b) {
+                return *a->conclusion < *b->conclusion;
+            });
+        flow.space(kParagraphSpace);
+        flow.lines(labelled(laudo::kPaidGrade, concludedGrade(*(*highest)->conclusion)), kTextSize,
+                   true);
+        if (insalubre.size() > 1)
+            flow.lines(words(laudo::kOnlyHighestPaid), kTextSize, false);
+    }
+    concludedAgents(flow, periculoso, laudo::kPericulosoAgents, laudo::kNoPericulosoAgent);
+    signatureBlock(flow, content);
+}
+
+} // namespace
+
+std::vector<LaudoPage> layOutLaudo(ReportPage &page, const ReportContent &content)
+{
+    if (!hasLaudoPages(content))
+        return {};
+    std::vector<const store::LaudoAgent *> agents;
+    for (const store::LaudoAgent &agent : content.laudo.agents) {
+        if (agent.hazard >= 1 && agent.hazard <= catalogue::kHazardCount)
+            agents.push_back(&agent);
+    }
+    std::stable_sort(agents.begin(), agents.end(),
+                     [](const auto *a, const auto *b) { return a->hazard < b->hazard; });
+
+    Flow flow(page);
+    flow.lines(words(laudo::kTitle), kTitleSize, true);
+    identification(flow, content);
+    for (const store::LaudoAgent *agent : agents)
+        agentSection(flow, content, *agent);
+    conclusion(flow, content, agents);
+    return flow.take();
+}
+
+void drawLaudoPages(ReportPage &page, const std::vector<LaudoPage> &pages, int firstNumber,
+                    int pageCount)
+{
+    int number = firstNumber;
+    for (const LaudoPage &laid : pages) {
+        page.NewPage();
+        page.SetOrientation(PageOrientation::Portrait);
+        page.SetFontName(QStringLiteral("arial"));
+        for (const PlacedText &text : laid) {
+            page.SetFontSize(text.fontSize);
+            page.SetFontBold(text.bold);
+            page.SetCurrentX(text.x);
+            page.SetCurrentY(text.y);
+            // A line end measures less than a width would.
+            page.Print(text.text, true);
+        }
+        page.SetFontSize(kPageNumberSize);
+        page.SetFontBold(false);
+        const QString pageNumber = words(laudo::kPageNumber).arg(number).arg(pageCount);
+        page.SetCurrentX(kLaudoRight - page.MeasureText(pageNumber));
+        page.SetCurrentY(kLaudoPageNumberY);
+        page.Print(pageNumber, true);
+        ++number;
+    }
+}
+
+} // namespace report

@@ -1,0 +1,439 @@
+// The laudo's pages after page 2: every field read back from the PDF/A file,
+// their page numbers, long texts flowing onto further pages within the
+// margins, headings kept with what follows them, the grade that is paid, and
+// an empty laudo giving today's report.
+#include "report/LaudoPages.h"
+#include "report/PdfFilePage.h"
+#include "report/Report.h"
+#include "report/ReportPreview.h"
+#include "report/ReportWording.h"
+#include "report/TextFlow.h"
+#include "support/LaudoSample.h"
+#include "support/PdfTools.h"
+#include "support/RecordingPage.h"
+
+#include <QPrintPreviewWidget>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using catalogue::Conclusion;
+using report::ReportContent;
+using testing::RecordingPage;
+
+namespace {
+
+const std::array<int, 15> kGrades{10, 8, 5, 3, 0, 0, 0, 0, 10, 0, 10, 3, 0, 5, 10};
+const QString kCompany = QStringLiteral("Metalúrgica Andrade & Filhos");
+constexpr int kLongText = 2000;
+
+// The sample laudo, agent 2 with texts of 2,000 characters.
+ReportContent laudoContent()
+{
+    ReportContent content = testing::reportContentFor(kGrades);
+    content.companyName = kCompany;
+    content.laudo = testing::filledLaudo();
+    for (store::LaudoAgent &agent : content.laudo.agents) {
+        if (agent.hazard != 2)
+            continue;
+        agent.exposed = testing::numberedText(QStringLiteral("exposed2w"), kLongText);
+        agent.method = testing::numberedText(QStringLiteral("method2w"), kLongText);
+        agent.recommendations =
+            testing::numberedText(QStringLiteral("recommendations2w"), kLongText);
+    }
+    return content;
+}
+
+RecordingPage::Recording record(const ReportContent &content)
+{
+    RecordingPage page;
+    if (!report::PrintReport(page, content))
+        qFatal("a recording page refused the report");
+    return page.recording();
+}
+
+QString words(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// Every text of the recording's laudo pages, but the page numbers.
+QList<RecordingPage::Text> laudoTexts(const RecordingPage::Recording &recording)
+{
+    QList<RecordingPage::Text> texts;
+    for (const RecordingPage::Text &t : recording.texts) {
+        if (t.page > 2 && t.y != report::kLaudoPageNumberY)
+            texts.append(t);
+    }
+    return texts;
+}
+
+QString joinedTexts(const QList<RecordingPage::Text> &texts)
+{
+    QStringList lines;
+    for (const RecordingPage::Text &t : texts)
+        lines.append(t.text);
+    return lines.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class LaudoPagesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString pdf_;
+    int pageCount_ = 0;
+    QStringList pageTexts_; // index 0 is page 1
+
+    // The laudo's pages as pdftotext reads them, page numbers taken away,
+    // blanks and line ends made single blanks.
+    QString laudoText() const
+    {
+        static const QRegularExpression pageNumber(QStringLiteral("Página \\d+ de \\d+"));
+        QString text = pageTexts_.mid(2).join(QLatin1Char(' '));
+        return text.remove(pageNumber).simplified();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const char *tool : {"pdfinfo", "pdftotext"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP("poppler-utils are needed to read the PDF");
+        }
+        QVERIFY(dir_.isValid());
+        pdf_ = dir_.filePath(QStringLiteral("laudo.pdf"));
+        const core::Status saved =
+            report::PrintReport(*report::PdfFilePage::create(pdf_, kCompany), laudoContent());
+        QVERIFY2(saved, qPrintable(saved.ok() ? QString() : saved.error().description));
+        pageCount_ = testing::pdfPageCount(testing::runTool(QStringLiteral("pdfinfo"), {pdf_}));
+        QVERIFY(pageCount_ > 3); // the long texts take more than one laudo page
+        for (int page = 1; page <= pageCount_; ++page) {
+            const QString number = QString::number(page);
+            pageTexts_.append(testing::runTool(QStringLiteral("pdftotext"),
+                                               {QStringLiteral("-f"), number, QStringLiteral("-l"),
+                                                number, pdf_, QStringLiteral("-")}));
+        }
+    }
+
+    // Drawing calls and all: a company's name alone is no laudo.
+    void emptyLaudoIsTodaysReport()
+    {
+        const ReportContent today = testing::reportContentFor(kGrades);
+        ReportContent withEmptyLaudo = today;
+        withEmptyLaudo.companyName = kCompany;
+        withEmptyLaudo.laudo = store::LaudoRecord{};
+        const RecordingPage::Recording recorded = record(withEmptyLaudo);
+        QVERIFY(recorded == record(today));
+        QCOMPARE(recorded.orientations.size(), 2);
+        QCOMPARE(record(laudoContent()).orientations.size(), pageCount_);
+    }
+
+    // The preview shows the laudo's pages in a third view, and only when
+    // there are any.
+    void previewShowsTheLaudoPages()
+    {
+        report::ReportPreview withLaudo(QString(), laudoContent(), {});
+        auto *laudoView = withLaudo.findChild<QPrintPreviewWidget *>(QStringLiteral("Pagina3"));
+        QVERIFY(laudoView != nullptr);
+        laudoView->updatePreview();
+        QCOMPARE(laudoView->pageCount(), pageCount_ - 2);
+        auto *secondView = withLaudo.findChild<QPrintPreviewWidget *>(QStringLiteral("Pagina2"));
+        secondView->updatePreview();
+        QCOMPARE(secondView->pageCount(), 1);
+
+        report::ReportPreview today(QString(), testing::reportContentFor(kGrades), {});
+        QVERIFY(today.findChild<QPrintPreviewWidget *>(QStringLiteral("Pagina3")) == nullptr);
+    }
+
+    void everyFieldReadsBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        const auto row = [](const char *name, const QString &text) {
+            QTest::newRow(name) << text;
+        };
+        row("title",
+            QStringLiteral("Laudo Técnico de Insalubridade e Periculosidade Identificação"));
+        row("company", QStringLiteral("Empresa: ") + kCompany);
+        row("CNPJ", QStringLiteral("CNPJ: 11.222.333/0001-81"));
+        row("address", QStringLiteral("Endereço: Rua das Acácias, 1500, Galpão 3 - Distrito "
+                                      "Industrial - Campinas/SP - CEP 13054-750"));
+        row("CNAE", QStringLiteral("CNAE: 2511-0/00 - Fabricação de estruturas metálicas"));
+        row("grau de risco", QStringLiteral("Grau de risco (NR-4): 4"));
+        row("sectors assessed", QStringLiteral("Setores e funções avaliados Caldeiraria: "
+                                               "soldador, caldeireiro Expedição: conferente"));
+        row("professional", QStringLiteral("Responsável técnico: Maria Aparecida da Silva "
+                                           "Profissão: Engenheiro(a) de Segurança do Trabalho "
+                                           "Registro profissional: CREA-SP 5062891440 "
+                                           "ART: 28027230241234567"));
+        row("agent heading", QStringLiteral("Agente 2 - Insalubridade Questão da triagem: "
+                                            "Existem fontes geradoras de calor na empresa?"));
+        row("grade of page 1", QStringLiteral("na empresa? Nota no relatório: 08"));
+        row("legal basis and one code",
+            QStringLiteral("Base legal: NR-15, Anexo 3 Código eSocial (Tabela 24): 02.01.014"));
+        row("range of codes", QStringLiteral("Código eSocial (Tabela 24): 02.01.015 a 02.01.018"));
+        row("range with its note", QStringLiteral("Código eSocial (Tabela 24): 01.01.001 a "
+                                                  "01.19.041 (um código por agente químico)"));
+        row("no code", QStringLiteral("Base legal: NR-15, Anexo 7 Setores e funções expostos"));
+        row("periculosidade heading", QStringLiteral("Agente 11 - Periculosidade"));
+        row("exposed", QStringLiteral("Setores e funções expostos exposed9w001 exposed9w002"));
+        row("sources", QStringLiteral("Fontes geradoras sources9w001"));
+        row("exposure", QStringLiteral("Exposição: intermitente"));
+        row("method", QStringLiteral("Método e instrumentos de avaliação method9w001"));
+        row("protection", QStringLiteral("Proteção (EPC e EPI) protection9w001"));
+        row("conclusion", QStringLiteral("Conclusão: Insalubre, grau máximo (40 %)"));
+        row("recommendations", QStringLiteral("Recomendações recommendations9w001"));
+        row("not characterized", QStringLiteral("Conclusão: Não caracterizada"));
+        row("insalubre agents",
+            QStringLiteral("Agentes insalubres (NR-15) "
+                           "Agente 2, grau médio (20 %): Existem fontes geradoras de calor na "
+                           "empresa? Agente 3, grau mínimo (10 %): "));
+        row("paid grade", QStringLiteral("Adicional de insalubridade devido: grau máximo (40 %) "
+                                         "Havendo mais de um agente insalubre, considera-se "
+                                         "apenas o de grau mais elevado (NR-15, item 15.3)."));
+        row("periculoso agents",
+            QStringLiteral("Agentes periculosos (NR-16) Agente 11, periculosa (30 %): Utiliza"));
+        row("place and date", QStringLiteral("São Paulo/SP, 13 de dezembro de 2026"));
+        row("signature", QStringLiteral("________________________________________ Maria "
+                                        "Aparecida da Silva Engenheiro(a) de Segurança do "
+                                        "Trabalho CREA-SP 5062891440 ART: 28027230241234567"));
+    }
+
+    void everyFieldReadsBack()
+    {
+        QFETCH(QString, text);
+        const QString laudo = laudoText();
+        QVERIFY2(laudo.contains(text), qPrintable(laudo.left(3000)));
+    }
+
+    void onlyWhatWasFilledIn()
+    {
+        QVERIFY(!laudoText().contains(QStringLiteral("123.456.789-09"))); // the CPF
+        // Agent 5's conclusion is no grade: it is in neither list.
+        QVERIFY(!laudoText().contains(QStringLiteral("Agente 5,")));
+    }
+
+    void agentsInHazardOrder()
+    {
+        const QString laudo = laudoText();
+        qsizetype previous = -1;
+        for (int hazard : {2, 3, 5, 9, 11}) {
+            const qsizetype at = laudo.indexOf(QStringLiteral("Agente %1 - ").arg(hazard));
+            QVERIFY2(at > previous, qPrintable(QString::number(hazard)));
+            previous = at;
+        }
+        QVERIFY(laudo.indexOf(QStringLiteral("Agentes insalubres")) > previous);
+    }
+
+    void pageNumbersOnLaudoPagesOnly()
+    {
+        for (int page = 1; page <= pageCount_; ++page) {
+            const QString text = pageTexts_[page - 1];
+            if (page <= 2) {
+                QVERIFY2(!text.contains(QStringLiteral("Página")), qPrintable(text));
+            } else {
+                QVERIFY2(text.contains(QStringLiteral("Página %1 de %2").arg(page).arg(pageCount_)),
+                         qPrintable(text));
+            }
+        }
+    }
+
+    // Every word of each long text, in order, and at least one of them on
+    // two pages.
+    void longTextsFlowOntoFurtherPages()
+    {
+        const QString laudo = laudoText();
+        bool flowed = false;
+        for (const QString &prefix : {QStringLiteral("exposed2w"), QStringLiteral("method2w"),
+                                      QStringLiteral("recommendations2w")}) {
+            const QString text = testing::numberedText(prefix, kLongText);
+            QVERIFY2(laudo.contains(text.simplified()), qPrintable(prefix));
+            const QString first = text.section(QLatin1Char(' '), 0, 0);
+            const QString last = text.section(QRegularExpression(QStringLiteral("\\s")), -1);
+            int firstPage = 0;
+            int lastPage = 0;
+            for (int page = 3; page <= pageCount_; ++page) {
+                if (firstPage == 0 && pageTexts_[page - 1].contains(first))
+                    firstPage = page;
+                if (pageTexts_[page - 1].contains(last))
+                    lastPage = page;
+            }
+            QVERIFY(firstPage > 0 && lastPage >= firstPage);
+            flowed = flowed || lastPage > firstPage;
+        }
+        QVERIFY(flowed);
+    }
+
+    // As drawn on a page that records: inside the text area, each line as wide
+    // as the area allows at most, a line break of the text a new line.
+    void linesStayWithinTheMargins()
+    {
+        RecordingPage measuring;
+        measuring.SetFontName(QStringLiteral("arial"));
+        const QList<RecordingPage::Text> texts = laudoTexts(record(laudoContent()));
+        QVERIFY(texts.size() > 100);
+        int widest = 0;
+        for (const RecordingPage::Text &t : texts) {
+            measuring.SetFontSize(t.fontSize);
+            measuring.SetFontBold(t.bold);
+            QCOMPARE(t.x, report::kLaudoLeft);
+            QVERIFY2(t.x + measuring.textWidth(t.text) <= report::kLaudoRight, qPrintable(t.text));
+            QVERIFY(t.y >= report::kLaudoTop);
+            QVERIFY(t.y + measuring.lineHeight() <= report::kLaudoBottom);
+            widest = qMax(widest, measuring.textWidth(t.text));
+        }
+        QVERIFY(widest > (report::kLaudoRight - report::kLaudoLeft) * 9 / 10);
+        // The 41st word starts a paragraph of its own.
+        const auto paragraph = std::find_if(texts.begin(), texts.end(), [](const auto &t) {
+            return t.text.startsWith(QStringLiteral("method2w041"));
+        });
+        QVERIFY(paragraph != texts.end());
+        QVERIFY(!(paragraph - 1)->text.contains(QStringLiteral("method2w041")));
+    }
+
+    // However long the text before them, a heading or a label is never the
+    // last line of a page, and the signature stays whole.
+    void headingsStayWithWhatFollows()
+    {
+        const QStringList labels{
+            words(report::laudo::kExposed),         words(report::laudo::kSources),
+            words(report::laudo::kMethod),          words(report::laudo::kProtection),
+            words(report::laudo::kRecommendations), words(report::laudo::kSectorsAssessed),
+            words(report::laudo::kInsalubreAgents), words(report::laudo::kPericulosoAgents)};
+        ReportContent content = laudoContent();
+        int pageEnds = 0;
+        for (int lines = 0; lines < 60; ++lines) {
+            QStringList filler;
+            for (int line = 0; line < lines; ++line)
+                filler.append(QStringLiteral("linha %1").arg(line));
+            content.laudo.company.sectorsAndFunctions = filler.join(QLatin1Char('\n'));
+            const QList<RecordingPage::Text> texts = laudoTexts(record(content));
+            // Place and date, the line and who signs: one page.
+            const auto placeAndDate = std::find_if(texts.begin(), texts.end(), [](const auto &t) {
+                return t.text.startsWith(QStringLiteral("São Paulo/SP, "));
+            });
+            QVERIFY(placeAndDate != texts.end());
+            QCOMPARE(texts.last().page, placeAndDate->page);
+            for (qsizetype i = 0; i + 1 < texts.size(); ++i) {
+                if (texts[i + 1].page == texts[i].page)
+                    continue;
+                ++pageEnds;
+                const bool heading =
+                    texts[i].fontSize > 10 || (texts[i].bold && labels.contains(texts[i].text));
+                QVERIFY2(!heading, qPrintable(QStringLiteral("%1 lines: \"%2\" ends page %3")
+                                                  .arg(lines)
+                                                  .arg(texts[i].text)
+                                                  .arg(texts[i].page)));
+            }
+        }
+        QVERIFY(pageEnds > 0);
+    }
+
+    // NR-15, item 15.3: of several insalubre agents, only the highest grade is paid.
+    void paidGrade_data()
+    {
+        QTest::addColumn<QList<int>>("hazards");
+        QTest::addColumn<QList<Conclusion>>("conclusions");
+        QTest::addColumn<QString>("paid"); // empty: no line at all
+        QTest::addColumn<bool>("onlyHighestNote");
+        using enum Conclusion;
+        QTest::newRow("one agent") << QList<int>{4} << QList<Conclusion>{InsalubreGrauMedio}
+                                   << QStringLiteral("grau médio (20 %)") << false;
+        QTest::newRow("highest last")
+            << QList<int>{1, 6, 10}
+            << QList<Conclusion>{InsalubreGrauMinimo, InsalubreGrauMedio, InsalubreGrauMaximo}
+            << QStringLiteral("grau máximo (40 %)") << true;
+        QTest::newRow("highest first")
+            << QList<int>{1, 6} << QList<Conclusion>{InsalubreGrauMedio, InsalubreGrauMinimo}
+            << QStringLiteral("grau médio (20 %)") << true;
+        QTest::newRow("none insalubre")
+            << QList<int>{1, 12, 15}
+            << QList<Conclusion>{NaoCaracterizada, Periculosa, RequerAvaliacaoQuantitativa}
+            << QString() << false;
+    }
+
+    void paidGrade()
+    {
+        QFETCH(QList<int>, hazards);
+        QFETCH(QList<Conclusion>, conclusions);
+        QFETCH(QString, paid);
+        QFETCH(bool, onlyHighestNote);
+        ReportContent content = testing::reportContentFor(kGrades);
+        for (qsizetype i = 0; i < hazards.size(); ++i) {
+            store::LaudoAgent agent;
+            agent.hazard = hazards[i];
+            agent.conclusion = conclusions[i];
+            content.laudo.agents.push_back(agent);
+        }
+        const QString text = joinedTexts(laudoTexts(record(content)));
+        const QString paidLabel = words(report::laudo::kPaidGrade);
+        if (paid.isEmpty()) {
+            QVERIFY(!text.contains(paidLabel));
+            QVERIFY(text.contains(words(report::laudo::kNoInsalubreAgent)));
+        } else {
+            QVERIFY2(text.contains(paidLabel + QStringLiteral(": ") + paid), qPrintable(text));
+        }
+        QCOMPARE(text.contains(words(report::laudo::kOnlyHighestPaid)), onlyHighestNote);
+    }
+
+    void writtenDate_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("December") << QDate(2026, 12, 13)
+                                  << QStringLiteral("13 de dezembro de 2026");
+        QTest::newRow("first of the month")
+            << QDate(2027, 3, 1) << QStringLiteral("1º de março de 2027");
+    }
+
+    void writtenDate()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, text);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(report::writtenDate(date), text);
+        QLocale::setDefault(QLocale::system());
+    }
+
+    // Ten twips a character; a line wider than six characters measures 15
+    // twips more as a whole than its words added up.
+    void wrapText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("between words")
+            << QStringLiteral("aaa bbb ccc") << 90
+            << QStringList{QStringLiteral("aaa bbb"), QStringLiteral("ccc")};
+        QTest::newRow("line breaks and an empty line")
+            << QStringLiteral("a\r\n\nb\rc") << 100
+            << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b"),
+                           QStringLiteral("c")};
+        QTest::newRow("word wider than the line")
+            << QStringLiteral("x abcdefghij y") << 40
+            << QStringList{QStringLiteral("x"), QStringLiteral("abcd"), QStringLiteral("efgh"),
+                           QStringLiteral("ij y")};
+        QTest::newRow("blanks at the break")
+            << QStringLiteral("aa   bb\tcc") << 50
+            << QStringList{QStringLiteral("aa bb"), QStringLiteral("cc")};
+        QTest::newRow("whole line wider than its words")
+            << QStringLiteral("aa bb cc") << 80
+            << QStringList{QStringLiteral("aa bb"), QStringLiteral("cc")};
+    }
+
+    void wrapText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(QStringList, lines);
+        const auto measure = [](const QString &line) {
+            return 10 * static_cast<int>(line.size()) + (line.size() > 6 ? 15 : 0);
+        };
+        QCOMPARE(report::wrapText(text, width, measure), lines);
+    }
+};
+
+QTEST_MAIN(LaudoPagesTest)
+#include "tst_laudo_pages.moc"
