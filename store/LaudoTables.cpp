@@ -57,7 +57,21 @@ constexpr const char *kCreateAgentsSql =
 // Names are compared without case, as the engine compares them.
 constexpr const char *kObjectTypeSql =
     "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE";
-constexpr const char *kColumnsSql = "SELECT name, type, pk FROM pragma_table_info(?1) ORDER BY cid";
+
+// A table and the statement that lists its columns: the pragma takes its table
+// in its text, where the engine binds no value.
+struct TableShape {
+    const char *name;
+    const char *columnsSql;
+    std::span<const ColumnShape> columns;
+};
+constexpr TableShape kLaudoTable{"Laudo", "PRAGMA table_info(Laudo)", kLaudoShape};
+constexpr TableShape kAgentTable{"LaudoAgente", "PRAGMA table_info(LaudoAgente)", kAgentShape};
+
+// The pragma's columns: cid, name, type, notnull, dflt_value, pk.
+constexpr int kColumnName = 1;
+constexpr int kColumnType = 2;
+constexpr int kColumnKey = 5;
 
 core::Error otherShape(const QString &what)
 {
@@ -69,9 +83,9 @@ core::Error otherShape(const QString &what)
 
 // Whether an object of that name is in the file, and then that it is a table
 // of exactly these columns.
-core::Result<bool> tableOfShape(sqlite3 *db, const char *table, std::span<const ColumnShape> shape)
+core::Result<bool> tableOfShape(sqlite3 *db, const TableShape &table)
 {
-    const QString name = QString::fromLatin1(table);
+    const QString name = QString::fromLatin1(table.name);
     auto object = Statement::prepare(db, kObjectTypeSql);
     if (!object)
         return object.error();
@@ -84,10 +98,9 @@ core::Result<bool> tableOfShape(sqlite3 *db, const char *table, std::span<const 
     if (object->columnValue(0).toString() != QLatin1StringView("table"))
         return otherShape(QStringLiteral("%1 não é uma tabela").arg(name));
 
-    auto columns = Statement::prepare(db, kColumnsSql);
+    auto columns = Statement::prepare(db, table.columnsSql);
     if (!columns)
         return columns.error();
-    columns->bindText(1, name);
     size_t index = 0;
     for (;;) {
         auto row = columns->step();
@@ -95,23 +108,24 @@ core::Result<bool> tableOfShape(sqlite3 *db, const char *table, std::span<const 
             return row.error();
         if (!*row)
             break;
-        const QString column = columns->columnValue(0).toString();
-        if (index >= shape.size())
+        const QString column = columns->columnValue(kColumnName).toString();
+        if (index >= table.columns.size())
             return otherShape(QStringLiteral("%1 tem a coluna a mais %2").arg(name, column));
-        const ColumnShape &expected = shape[index];
+        const ColumnShape &expected = table.columns[index];
         const bool key = index == 0;
         if (column.compare(QLatin1StringView(expected.name), Qt::CaseInsensitive) != 0 ||
-            columns->columnValue(1).toString().compare(QLatin1StringView(expected.type),
-                                                       Qt::CaseInsensitive) != 0 ||
-            (columns->columnInt(2) != 0) != key)
+            columns->columnValue(kColumnType)
+                    .toString()
+                    .compare(QLatin1StringView(expected.type), Qt::CaseInsensitive) != 0 ||
+            (columns->columnInt(kColumnKey) != 0) != key)
             return otherShape(QStringLiteral("%1 tem a coluna %2 onde se espera %3 %4")
                                   .arg(name, column, QLatin1StringView(expected.name),
                                        QLatin1StringView(expected.type)));
         ++index;
     }
-    if (index < shape.size())
+    if (index < table.columns.size())
         return otherShape(QStringLiteral("%1 não tem a coluna %2")
-                              .arg(name, QLatin1StringView(shape[index].name)));
+                              .arg(name, QLatin1StringView(table.columns[index].name)));
     return true;
 }
 
@@ -127,10 +141,10 @@ core::Status runStatement(sqlite3 *db, const char *sql)
 
 core::Result<LaudoTablesState> laudoTablesState(sqlite3 *db)
 {
-    auto laudo = tableOfShape(db, "Laudo", kLaudoShape);
+    auto laudo = tableOfShape(db, kLaudoTable);
     if (!laudo)
         return laudo.error();
-    auto agents = tableOfShape(db, "LaudoAgente", kAgentShape);
+    auto agents = tableOfShape(db, kAgentTable);
     if (!agents)
         return agents.error();
     if (*laudo != *agents)
