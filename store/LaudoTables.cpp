@@ -55,8 +55,8 @@ constexpr const char *kCreateAgentsSql =
     "Exposicao SMALLINT, Metodo TEXT, Protecao TEXT, Conclusao SMALLINT, Recomendacoes TEXT)";
 
 // Names are compared without case, as the engine compares them.
-constexpr const char *kObjectTypeSql =
-    "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE";
+constexpr const char *kObjectNamedSql =
+    "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE";
 
 // A table and the statement that lists its columns: the pragma takes its table
 // in its text, where the engine binds no value.
@@ -82,11 +82,12 @@ core::Error otherShape(const QString &what)
 }
 
 // Whether an object of that name is in the file, and then that it is a table
-// of exactly these columns.
+// of exactly these columns: a view has no key, an index or a trigger no
+// columns.
 core::Result<bool> tableOfShape(sqlite3 *db, const TableShape &table)
 {
     const QString name = QString::fromLatin1(table.name);
-    auto object = Statement::prepare(db, kObjectTypeSql);
+    auto object = Statement::prepare(db, kObjectNamedSql);
     if (!object)
         return object.error();
     object->bindText(1, name);
@@ -95,8 +96,6 @@ core::Result<bool> tableOfShape(sqlite3 *db, const TableShape &table)
         return found.error();
     if (!*found)
         return false;
-    if (object->columnValue(0).toString() != QLatin1StringView("table"))
-        return otherShape(QStringLiteral("%1 não é uma tabela").arg(name));
 
     auto columns = Statement::prepare(db, table.columnsSql);
     if (!columns)

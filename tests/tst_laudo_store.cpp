@@ -345,10 +345,13 @@ private Q_SLOTS:
             << agentsAs("Agente INTEGER, Expostos TEXT PRIMARY KEY, Fontes TEXT, "
                         "Exposicao SMALLINT, Metodo TEXT, Protecao TEXT, Conclusao SMALLINT, "
                         "Recomendacoes TEXT");
-        QTest::newRow("a view") << QByteArray(
-            "DROP TABLE LaudoAgente; CREATE VIEW LaudoAgente AS SELECT 1 AS Agente, "
-            "'' AS Expostos, '' AS Fontes, 0 AS Exposicao, '' AS Metodo, "
-            "'' AS Protecao, 0 AS Conclusao, '' AS Recomendacoes");
+        QTest::newRow("a view of the same columns")
+            << QByteArray("ALTER TABLE LaudoAgente RENAME TO Agentes; "
+                          "CREATE VIEW LaudoAgente AS SELECT * FROM Agentes");
+        QTest::newRow("indexes of the names")
+            << QByteArray("DROP TABLE LaudoAgente; DROP TABLE Laudo; "
+                          "CREATE INDEX Laudo ON Parametro (nome); "
+                          "CREATE INDEX LaudoAgente ON Parametro (Ramo)");
     }
 
     void laudoTablesOfAnotherShapeAreRefused()
