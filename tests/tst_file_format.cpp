@@ -5,9 +5,14 @@
 // company record through its cursor. It is never made again: a change of the
 // cipher settings, the key derivation or the tables that would leave users'
 // files unreadable, or read them otherwise, fails here.
+// tests/fixtures/assessment-v1-laudo.quvera holds a laudo besides, saved once by
+// store::saveLaudo (tests/support/laudo_fixture_writer.cpp), and is never made
+// again either: a change of the laudo's tables or of the numbers its choices
+// are stored by fails here.
 #include "catalogue/AnswerKeys.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
+#include "store/LaudoStore.h"
 #include "store/TableCursor.h"
 #include "support/DatabasePath.h"
 #include "support/EnvironmentSetting.h"
@@ -25,6 +30,7 @@
 namespace {
 
 const QString kFixture = QStringLiteral(QUVERA_FILE_FORMAT_FIXTURE);
+const QString kLaudoFixture = QStringLiteral(QUVERA_LAUDO_FIXTURE);
 
 // The answers the fixture was made with, run by run from its first key; every
 // other key of the table holds 0.
@@ -128,13 +134,107 @@ std::optional<ReadBack> readThroughStore(const QString &path)
 
 // A copy of the fixture under the program's file name in `dir`, writable by
 // its owner as an installed file is.
-QString copyFixture(const QTemporaryDir &dir)
+QString copyFixture(const QTemporaryDir &dir, const QString &fixture = kFixture)
 {
     const QString path = testing::databasePath(dir.path());
-    if (!QFile::copy(kFixture, path))
+    if (!QFile::copy(fixture, path))
         return {};
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return path;
+}
+
+enum class Opening { ReadWrite, ProgramsFile, ReadOnly };
+
+std::shared_ptr<store::Database> openAs(Opening opening, const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const testing::EnvironmentSetting noPassword(store::kPasswordVariable, {}, false);
+    const QByteArray password = store::databasePassword();
+    auto opened = opening == Opening::ReadWrite ? store::Database::OpenDatabase(name, password)
+                  : opening == Opening::ProgramsFile
+                      ? store::Database::OpenAssessment(name, password)
+                      : store::Database::OpenReadOnly(name, password);
+    if (!opened) {
+        qWarning("the file does not open: %d %s", opened.error().code,
+                 qPrintable(opened.error().description));
+        return nullptr;
+    }
+    return std::move(opened).value();
+}
+
+template <typename Choice>
+QString choiceNumber(const std::optional<Choice> &choice)
+{
+    return choice ? QString::number(static_cast<int>(*choice)) : QStringLiteral("Null");
+}
+
+struct FieldReadBack {
+    const char *field;
+    QString read;
+    QString expected;
+};
+
+// Every field of the laudo the fixture was made with, beside what was read;
+// the choices by the number they are stored as.
+std::vector<FieldReadBack> laudoFields(const store::LaudoRecord &laudo)
+{
+    const store::LaudoCompany &c = laudo.company;
+    const store::LaudoProfessional &p = laudo.professional;
+    std::vector<FieldReadBack> fields = {
+        {"cnpj", c.cnpj, QStringLiteral("12.ABC.345/01DE-35")},
+        {"logradouro", c.logradouro, QStringLiteral("Rua São João")},
+        {"numero", c.numero, QStringLiteral("1.234")},
+        {"complemento", c.complemento, QStringLiteral("Galpão 2")},
+        {"bairro", c.bairro, QStringLiteral("Jardim Ipê")},
+        {"municipio", c.municipio, QStringLiteral("São José dos Campos")},
+        {"uf", c.uf, QStringLiteral("SP")},
+        {"cep", c.cep, QStringLiteral("12245-000")},
+        {"cnae", c.cnae, QStringLiteral("2451-2/00")},
+        {"sectorsAndFunctions", c.sectorsAndFunctions,
+         QStringLiteral("Fundição: forneiro, moldador\r\nUsinagem: torneiro")},
+        {"placeMunicipio", c.placeMunicipio, QStringLiteral("Jacareí")},
+        {"placeUf", c.placeUf, QStringLiteral("SP")},
+        {"name", p.name, QStringLiteral("Conceição Araújo Gonçalves")},
+        {"profession", choiceNumber(p.profession), QStringLiteral("0")},
+        {"registration", p.registration, QStringLiteral("CREA-SP 5062891440")},
+        {"art", p.art, QStringLiteral("28027230241812345")},
+        {"cpf", p.cpf, QStringLiteral("529.982.247-25")},
+        {"agent count", QString::number(laudo.agents.size()), QStringLiteral("3")},
+    };
+    if (laudo.agents.size() != 3)
+        return fields;
+    const store::LaudoAgent &a1 = laudo.agents[0];
+    const store::LaudoAgent &a4 = laudo.agents[1];
+    const store::LaudoAgent &a13 = laudo.agents[2];
+    const std::vector<FieldReadBack> agents = {
+        {"1 hazard", QString::number(a1.hazard), QStringLiteral("1")},
+        {"1 exposed", a1.exposed, QStringLiteral("Forneiro")},
+        {"1 sources", a1.sources, QStringLiteral("Forno de indução\r\nVentiladores")},
+        {"1 exposure", choiceNumber(a1.exposure), QStringLiteral("1")},
+        {"1 method", a1.method, QStringLiteral("Dosímetro, NHO 01")},
+        {"1 protection", a1.protection, QStringLiteral("Protetor auricular tipo plug, CA 5745")},
+        {"1 conclusion", choiceNumber(a1.conclusion), QStringLiteral("2")},
+        {"1 recommendations", a1.recommendations,
+         QStringLiteral("Enclausurar o compressor.\r\n").repeated(80)},
+        {"4 hazard", QString::number(a4.hazard), QStringLiteral("4")},
+        {"4 exposed", a4.exposed, QStringLiteral("Moldador")},
+        {"4 sources", a4.sources, QString()},
+        {"4 exposure", choiceNumber(a4.exposure), QStringLiteral("Null")},
+        {"4 method", a4.method, QString()},
+        {"4 protection", a4.protection, QString()},
+        {"4 conclusion", choiceNumber(a4.conclusion), QStringLiteral("Null")},
+        {"4 recommendations", a4.recommendations, QString()},
+        {"13 hazard", QString::number(a13.hazard), QStringLiteral("13")},
+        {"13 exposed", a13.exposed, QStringLiteral("Eletricista de manutenção")},
+        {"13 sources", a13.sources, QStringLiteral("Painéis de 13,8 kV")},
+        {"13 exposure", choiceNumber(a13.exposure), QStringLiteral("0")},
+        {"13 method", a13.method, QStringLiteral("Inspeção")},
+        {"13 protection", a13.protection, QStringLiteral("Luvas isolantes classe 2, CA 28.521")},
+        {"13 conclusion", choiceNumber(a13.conclusion), QStringLiteral("4")},
+        {"13 recommendations", a13.recommendations, QStringLiteral("Manter o prontuário (NR-10).")},
+    };
+    fields.insert(fields.end(), agents.cbegin(), agents.cend());
+    return fields;
 }
 
 } // namespace
@@ -209,6 +309,46 @@ private Q_SLOTS:
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
             QStringList{QString::fromLatin1(store::kDatabaseFileName)});
         QVERIFY2(testing::fileBytes(kFixture) == committed, "the committed file has changed");
+    }
+
+    void laudoReadsBackFieldByField_data()
+    {
+        QTest::addColumn<Opening>("opening");
+        QTest::newRow("read and write") << Opening::ReadWrite;
+        QTest::newRow("the program's file") << Opening::ProgramsFile;
+        QTest::newRow("read-only, as a template") << Opening::ReadOnly;
+    }
+
+    // Each opening accepts the laudo's tables and reads the laudo as it was
+    // typed, writing nothing.
+    void laudoReadsBackFieldByField()
+    {
+        QFETCH(Opening, opening);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = copyFixture(dir, kLaudoFixture);
+        QVERIFY(!path.isEmpty());
+        if (opening == Opening::ReadOnly)
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        const QByteArray committed = testing::fileBytes(kLaudoFixture);
+        {
+            const std::shared_ptr<store::Database> database = openAs(opening, path);
+            QVERIFY(database);
+            auto laudo = store::readLaudo(*database);
+            QVERIFY2(laudo, qPrintable(laudo.ok() ? QString() : laudo.error().description));
+            for (const FieldReadBack &field : laudoFields(*laudo))
+                QVERIFY2(field.read == field.expected,
+                         qPrintable(QStringLiteral("%1 reads \"%2\", not \"%3\"")
+                                        .arg(QLatin1StringView(field.field), field.read.left(80),
+                                             field.expected.left(80))));
+        }
+        QVERIFY2(testing::fileBytes(path) == committed, "reading the laudo changed the file");
+        // The answers and the company record are there as in any file.
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        const std::optional<ReadBack> read = readThroughStore(path);
+        QVERIFY(read);
+        QCOMPARE(read->answers.size(), 82);
+        QCOMPARE(read->companyKeys, QList<qint64>{1});
     }
 };
 

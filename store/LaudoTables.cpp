@@ -1,0 +1,180 @@
+#include "store/LaudoTables.h"
+
+#include "store/Statement.h"
+#include "store/sqlcipher.h"
+
+#include <QString>
+
+#include <span>
+
+namespace store {
+
+namespace {
+
+struct ColumnShape {
+    const char *name;
+    const char *type;
+};
+
+// As the creation statements below make them; the first column is the key.
+constexpr ColumnShape kLaudoShape[] = {
+    {"Codigo", "INTEGER"},
+    {"Cnpj", "TEXT"},
+    {"Logradouro", "TEXT"},
+    {"Numero", "TEXT"},
+    {"Complemento", "TEXT"},
+    {"Bairro", "TEXT"},
+    {"Municipio", "TEXT"},
+    {"Uf", "TEXT"},
+    {"Cep", "TEXT"},
+    {"Cnae", "TEXT"},
+    {"SetoresFuncoes", "TEXT"},
+    {"LocalMunicipio", "TEXT"},
+    {"LocalUf", "TEXT"},
+    {"Profissional", "TEXT"},
+    {"Profissao", "SMALLINT"},
+    {"Registro", "TEXT"},
+    {"Art", "TEXT"},
+    {"Cpf", "TEXT"},
+};
+
+constexpr ColumnShape kAgentShape[] = {
+    {"Agente", "INTEGER"},     {"Expostos", "TEXT"},      {"Fontes", "TEXT"},
+    {"Exposicao", "SMALLINT"}, {"Metodo", "TEXT"},        {"Protecao", "TEXT"},
+    {"Conclusao", "SMALLINT"}, {"Recomendacoes", "TEXT"},
+};
+
+constexpr const char *kCreateLaudoSql =
+    "CREATE TABLE Laudo (Codigo INTEGER NOT NULL PRIMARY KEY, Cnpj TEXT, Logradouro TEXT, "
+    "Numero TEXT, Complemento TEXT, Bairro TEXT, Municipio TEXT, Uf TEXT, Cep TEXT, Cnae TEXT, "
+    "SetoresFuncoes TEXT, LocalMunicipio TEXT, LocalUf TEXT, Profissional TEXT, "
+    "Profissao SMALLINT, Registro TEXT, Art TEXT, Cpf TEXT)";
+
+constexpr const char *kCreateAgentsSql =
+    "CREATE TABLE LaudoAgente (Agente INTEGER NOT NULL PRIMARY KEY, Expostos TEXT, Fontes TEXT, "
+    "Exposicao SMALLINT, Metodo TEXT, Protecao TEXT, Conclusao SMALLINT, Recomendacoes TEXT)";
+
+// Names are compared without case, as the engine compares them.
+constexpr const char *kObjectNamedSql =
+    "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE";
+
+// A table and the statement that lists its columns: the pragma takes its table
+// in its text, where the engine binds no value.
+struct TableShape {
+    const char *name;
+    const char *columnsSql;
+    std::span<const ColumnShape> columns;
+};
+constexpr TableShape kLaudoTable{"Laudo", "PRAGMA table_info(Laudo)", kLaudoShape};
+constexpr TableShape kAgentTable{"LaudoAgente", "PRAGMA table_info(LaudoAgente)", kAgentShape};
+
+// The pragma's columns: cid, name, type, notnull, dflt_value, pk.
+constexpr int kColumnName = 1;
+constexpr int kColumnType = 2;
+constexpr int kColumnKey = 5;
+
+core::Error otherShape(const QString &what)
+{
+    return core::Error{core::Domain::Database, SQLITE_ERROR,
+                       QStringLiteral("As tabelas do laudo neste arquivo não são as deste "
+                                      "programa: %1.")
+                           .arg(what)};
+}
+
+// Whether an object of that name is in the file, and then that it is a table
+// of exactly these columns: a view has no key, an index or a trigger no
+// columns.
+core::Result<bool> tableOfShape(sqlite3 *db, const TableShape &table)
+{
+    const QString name = QString::fromLatin1(table.name);
+    auto object = Statement::prepare(db, kObjectNamedSql);
+    if (!object)
+        return object.error();
+    object->bindText(1, name);
+    auto found = object->step();
+    if (!found)
+        return found.error();
+    if (!*found)
+        return false;
+
+    auto columns = Statement::prepare(db, table.columnsSql);
+    if (!columns)
+        return columns.error();
+    size_t index = 0;
+    for (;;) {
+        auto row = columns->step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            break;
+        const QString column = columns->columnValue(kColumnName).toString();
+        if (index >= table.columns.size())
+            return otherShape(QStringLiteral("%1 tem a coluna a mais %2").arg(name, column));
+        const ColumnShape &expected = table.columns[index];
+        const bool key = index == 0;
+        if (column.compare(QLatin1StringView(expected.name), Qt::CaseInsensitive) != 0 ||
+            columns->columnValue(kColumnType)
+                    .toString()
+                    .compare(QLatin1StringView(expected.type), Qt::CaseInsensitive) != 0 ||
+            (columns->columnInt(kColumnKey) != 0) != key)
+            return otherShape(QStringLiteral("%1 tem a coluna %2 onde se espera %3 %4")
+                                  .arg(name, column, QLatin1StringView(expected.name),
+                                       QLatin1StringView(expected.type)));
+        ++index;
+    }
+    if (index < table.columns.size())
+        return otherShape(QStringLiteral("%1 não tem a coluna %2")
+                              .arg(name, QLatin1StringView(table.columns[index].name)));
+    return true;
+}
+
+core::Status runStatement(sqlite3 *db, const char *sql)
+{
+    auto statement = Statement::prepare(db, sql);
+    if (!statement)
+        return statement.error();
+    return statement->execute();
+}
+
+} // namespace
+
+core::Result<LaudoTablesState> laudoTablesState(sqlite3 *db)
+{
+    auto laudo = tableOfShape(db, kLaudoTable);
+    if (!laudo)
+        return laudo.error();
+    auto agents = tableOfShape(db, kAgentTable);
+    if (!agents)
+        return agents.error();
+    if (*laudo != *agents)
+        return otherShape(
+            QStringLiteral("só a tabela %1 está nele")
+                .arg(*laudo ? QStringLiteral("Laudo") : QStringLiteral("LaudoAgente")));
+    return *laudo ? LaudoTablesState::Present : LaudoTablesState::Absent;
+}
+
+core::Status createLaudoTables(sqlite3 *db)
+{
+    if (core::Status created = runStatement(db, kCreateLaudoSql); !created)
+        return created;
+    return runStatement(db, kCreateAgentsSql);
+}
+
+const char *const kSelectLaudoSql =
+    "SELECT Cnpj, Logradouro, Numero, Complemento, Bairro, Municipio, Uf, Cep, Cnae, "
+    "SetoresFuncoes, LocalMunicipio, LocalUf, Profissional, Registro, Art, Cpf, Profissao "
+    "FROM Laudo WHERE Codigo = 1";
+const char *const kReplaceLaudoSql =
+    "INSERT OR REPLACE INTO Laudo (Codigo, Cnpj, Logradouro, Numero, Complemento, Bairro, "
+    "Municipio, Uf, Cep, Cnae, SetoresFuncoes, LocalMunicipio, LocalUf, Profissional, Registro, "
+    "Art, Cpf, Profissao) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, "
+    "?14, ?15, ?16, ?17)";
+const char *const kSelectLaudoAgentsSql =
+    "SELECT Agente, Expostos, Fontes, Exposicao, Metodo, Protecao, Conclusao, Recomendacoes "
+    "FROM LaudoAgente ORDER BY Agente";
+const char *const kDeleteLaudoAgentsSql = "DELETE FROM LaudoAgente";
+const char *const kInsertLaudoAgentSql =
+    "INSERT INTO LaudoAgente (Agente, Expostos, Fontes, Exposicao, Metodo, Protecao, Conclusao, "
+    "Recomendacoes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+
+} // namespace store

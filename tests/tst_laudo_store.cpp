@@ -1,0 +1,445 @@
+// The laudo's tables: a whole record saved in one transaction and read back as
+// it was typed; files made before the laudo opened, read and copied without a
+// byte written; tables of another shape and values this program never writes
+// refused.
+#include "catalogue/AnswerKeys.h"
+#include "store/AnswerWalks.h"
+#include "store/AssessmentFile.h"
+#include "store/CompanyRecord.h"
+#include "store/LaudoStore.h"
+#include "store/TableCursor.h"
+#include "store/sqlcipher.h"
+#include "support/DatabasePath.h"
+#include "support/TestFiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+
+using catalogue::Conclusion;
+using catalogue::Exposure;
+using catalogue::Profession;
+using store::LaudoAgent;
+using store::LaudoRecord;
+
+Q_DECLARE_METATYPE(LaudoRecord)
+
+namespace {
+
+const QString kOldFile = QStringLiteral(QUVERA_FILE_FORMAT_FIXTURE);
+
+// Accents, both line breaks and more than 2,000 characters in one text.
+const QString kLongText =
+    QStringLiteral("Ruído contínuo de 92 dB(A) na prensa; exposição acima do limite.\r\n")
+        .repeated(40);
+
+LaudoRecord fullLaudo()
+{
+    LaudoRecord laudo;
+    laudo.company = {QStringLiteral("11.222.333/0001-81"),
+                     QStringLiteral("Avenida Paulista"),
+                     QStringLiteral("1578"),
+                     QStringLiteral("Conjunto 12 – bloco B"),
+                     QStringLiteral("Bela Vista"),
+                     QStringLiteral("São Paulo"),
+                     QStringLiteral("SP"),
+                     QStringLiteral("01310-200"),
+                     QStringLiteral("2511-0/00"),
+                     QStringLiteral("Caldeiraria: soldador, caldeireiro\nPintura: pintor"),
+                     QStringLiteral("Guarulhos"),
+                     QStringLiteral("SP")};
+    laudo.professional = {QStringLiteral("José Antônio Müller"), Profession::MedicoTrabalho,
+                          QStringLiteral("CRM-RJ 52123456"), QString(),
+                          QStringLiteral("111.444.777-35")};
+    laudo.agents = {
+        {1, QStringLiteral("Prensista"), QStringLiteral("Prensas excêntricas"),
+         Exposure::HabitualEPermanente, QStringLiteral("Dosimetria (NHO 01)"),
+         QStringLiteral("Protetor tipo concha, CA 14.235"), Conclusion::InsalubreGrauMedio,
+         kLongText},
+        {7, QStringLiteral("Soldador"), QStringLiteral("Solda MIG\r\nEsmerilhamento"),
+         Exposure::Eventual, QString(), QString(), Conclusion::RequerAvaliacaoQuantitativa,
+         QString()},
+        {11, QString(), QString(), std::nullopt, QString(), QString(), std::nullopt, QString()},
+        {15, QStringLiteral("Operador de empilhadeira"), QStringLiteral("Abastecimento de GLP"),
+         Exposure::Intermitente, QStringLiteral("Inspeção"), QStringLiteral("—"),
+         Conclusion::Periculosa, QStringLiteral("Área de abastecimento sinalizada.")},
+    };
+    return laudo;
+}
+
+// Opens the file as the program opens the file it works on.
+std::shared_ptr<store::Database> openFile(const QString &path)
+{
+    auto opened = store::Database::OpenAssessment(QFile::encodeName(path), testing::testPassword());
+    if (!opened) {
+        qWarning("cannot open %s: %s", qPrintable(path), qPrintable(opened.error().description));
+        return nullptr;
+    }
+    return std::move(opened).value();
+}
+
+// The file's laudo, read by a connection of its own.
+std::optional<LaudoRecord> laudoIn(const QString &path)
+{
+    const std::shared_ptr<store::Database> database = openFile(path);
+    if (!database)
+        return std::nullopt;
+    auto read = store::readLaudo(*database);
+    if (!read) {
+        qWarning("cannot read the laudo: %s", qPrintable(read.error().description));
+        return std::nullopt;
+    }
+    return std::move(read).value();
+}
+
+int laudoTableCount(store::Database &database)
+{
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(database.handle(),
+                       "SELECT count(*) FROM sqlite_master WHERE name IN ('Laudo', 'LaudoAgente')",
+                       -1, &statement, nullptr);
+    const int count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    return count;
+}
+
+// A copy of the file written before the laudo, writable by its owner.
+QString copyOldFile(const QTemporaryDir &dir)
+{
+    const QString path = testing::databasePath(dir.path());
+    if (!QFile::copy(kOldFile, path))
+        return {};
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+// Denies the statements that add agents, to fail a save after it has begun
+// writing: the tables made, the company stored, the old agents removed.
+int denyAddingAgents(void *, int action, const char *table, const char *, const char *,
+                     const char *)
+{
+    if (action == SQLITE_INSERT && table != nullptr && std::strcmp(table, "LaudoAgente") == 0)
+        return SQLITE_DENY;
+    return SQLITE_OK;
+}
+
+} // namespace
+
+class LaudoStoreTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void savedLaudoReadsBackWhole_data()
+    {
+        QTest::addColumn<LaudoRecord>("laudo");
+        QTest::newRow("nothing typed") << LaudoRecord{};
+        QTest::newRow("every field") << fullLaudo();
+        // Each choice under its own number, and a text of one line break.
+        for (Conclusion conclusion : catalogue::conclusions()) {
+            LaudoRecord laudo;
+            laudo.agents = {{static_cast<int>(conclusion) + 1,
+                             QStringLiteral("\n"),
+                             {},
+                             {},
+                             {},
+                             {},
+                             conclusion,
+                             {}}};
+            QTest::addRow("%s", catalogue::conclusionText(conclusion)) << laudo;
+        }
+        for (Exposure exposure : catalogue::exposures()) {
+            LaudoRecord laudo;
+            laudo.agents = {{3, {}, QStringLiteral("\r"), exposure, {}, {}, {}, {}}};
+            QTest::addRow("%s", catalogue::exposureText(exposure)) << laudo;
+        }
+        for (Profession profession : catalogue::professions()) {
+            LaudoRecord laudo;
+            laudo.professional.profession = profession;
+            QTest::addRow("%s", catalogue::professionText(profession)) << laudo;
+        }
+    }
+
+    // Read by another connection after the save, as the next session reads it.
+    void savedLaudoReadsBackWhole()
+    {
+        QFETCH(LaudoRecord, laudo);
+        testing::AssessmentFixture f;
+        QVERIFY(store::saveLaudo(*f.database(), laudo));
+        const std::optional<LaudoRecord> read = laudoIn(f.filePath());
+        QVERIFY(read);
+        QVERIFY(*read == laudo);
+    }
+
+    // What the record no longer holds is gone from the file.
+    void saveReplacesWhatWasStored()
+    {
+        testing::AssessmentFixture f;
+        QVERIFY(store::saveLaudo(*f.database(), fullLaudo()));
+        LaudoRecord second;
+        second.company.cnpj = QStringLiteral("98.765.432/0001-98");
+        second.agents = {fullLaudo().agents.at(2)};
+        second.agents.front().recommendations = QStringLiteral("Nova recomendação");
+        QVERIFY(store::saveLaudo(*f.database(), second));
+        auto read = store::readLaudo(*f.database());
+        QVERIFY(read);
+        QVERIFY(*read == second);
+
+        QVERIFY(store::saveLaudo(*f.database(), LaudoRecord{}));
+        read = store::readLaudo(*f.database());
+        QVERIFY(read);
+        QVERIFY(*read == LaudoRecord{});
+    }
+
+    // A file made before the laudo opens, reads, is copied and closes with
+    // its bytes unchanged; its first save adds the laudo, which a copy
+    // carries from then on, beside the answers and the company as they were.
+    void oldFileIsOnlyReadUntilTheFirstSave()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = copyOldFile(dir);
+        QVERIFY(!path.isEmpty());
+        const QByteArray before = testing::fileBytes(path);
+        const QString copyBefore = dir.filePath(QStringLiteral("before.quvera"));
+        const QString copyAfter = dir.filePath(QStringLiteral("after.quvera"));
+        {
+            const std::shared_ptr<store::Database> database = openFile(path);
+            QVERIFY(database);
+            auto read = store::readLaudo(*database);
+            QVERIFY(read);
+            QVERIFY(*read == LaudoRecord{});
+            auto name = store::companyName(*database);
+            QVERIFY(name);
+            QCOMPARE(*name, QStringLiteral("Metalúrgica Souza & Filhos"));
+            QVERIFY(store::copyAssessmentFile(*database, copyBefore, testing::testPassword()));
+            QCOMPARE(laudoTableCount(*database), 0);
+        }
+        QVERIFY2(testing::fileBytes(path) == before, "reading and copying wrote into the file");
+        {
+            const std::shared_ptr<store::Database> copy = openFile(copyBefore);
+            QVERIFY(copy);
+            QCOMPARE(laudoTableCount(*copy), 0);
+        }
+
+        {
+            const std::shared_ptr<store::Database> database = openFile(path);
+            QVERIFY(database);
+            QVERIFY(store::saveLaudo(*database, fullLaudo()));
+            QVERIFY(store::copyAssessmentFile(*database, copyAfter, testing::testPassword()));
+            auto opened = store::openAnswers(*database);
+            QVERIFY(opened);
+            auto codes = store::readRun(**opened, 1, 3);
+            QVERIFY(codes);
+            QCOMPARE(*codes, (std::vector<QVariant>{QVariant::fromValue<qlonglong>(1),
+                                                    QVariant::fromValue<qlonglong>(2),
+                                                    QVariant::fromValue<qlonglong>(2)}));
+            auto name = store::companyName(*database);
+            QVERIFY(name);
+            QCOMPARE(*name, QStringLiteral("Metalúrgica Souza & Filhos"));
+        }
+        QVERIFY(testing::fileBytes(path) != before);
+        const std::optional<LaudoRecord> copied = laudoIn(copyAfter);
+        QVERIFY(copied);
+        QVERIFY(*copied == fullLaudo());
+    }
+
+    // A save that fails once it has begun writing leaves the file as it was:
+    // on a file without the laudo, no table is added.
+    void failedSaveLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<bool>("savedBefore");
+        QTest::newRow("first save") << false;
+        QTest::newRow("later save") << true;
+    }
+
+    void failedSaveLeavesTheFileAsItWas()
+    {
+        QFETCH(bool, savedBefore);
+        testing::AssessmentFixture f;
+        LaudoRecord stored;
+        if (savedBefore) {
+            stored = fullLaudo();
+            QVERIFY(store::saveLaudo(*f.database(), stored));
+        }
+        const QByteArray before = testing::fileBytes(f.filePath());
+        LaudoRecord other = fullLaudo();
+        other.company.cnpj = QStringLiteral("98.765.432/0001-98");
+        other.agents.erase(other.agents.begin());
+
+        sqlite3_set_authorizer(f.database()->handle(), denyAddingAgents, nullptr);
+        const core::Status saved = store::saveLaudo(*f.database(), other);
+        sqlite3_set_authorizer(f.database()->handle(), nullptr, nullptr);
+
+        QVERIFY(!saved);
+        QCOMPARE(saved.error().domain, core::Domain::Database);
+        QCOMPARE(laudoTableCount(*f.database()), savedBefore ? 2 : 0);
+        auto read = store::readLaudo(*f.database());
+        QVERIFY(read);
+        QVERIFY(*read == stored);
+        QVERIFY2(testing::fileBytes(f.filePath()) == before, "the failed save changed the file");
+    }
+
+    // The delivered file, write-protected, opens read-only as the template a
+    // user's file is made from: it reads an empty laudo and refuses a save.
+    void readOnlyTemplateReadsAndRefusesTheSave()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("template.mdb"));
+        testing::makeAssessmentFile(path);
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        const QByteArray before = testing::fileBytes(path);
+        {
+            auto opened =
+                store::Database::OpenReadOnly(QFile::encodeName(path), testing::testPassword());
+            QVERIFY(opened);
+            auto read = store::readLaudo(**opened);
+            QVERIFY(read);
+            QVERIFY(*read == LaudoRecord{});
+            QVERIFY(!store::saveLaudo(**opened, fullLaudo()));
+            QCOMPARE(laudoTableCount(**opened), 0);
+        }
+        QVERIFY(testing::fileBytes(path) == before);
+    }
+
+    // "Limpar dados" clears the answers only.
+    void clearingTheAnswersKeepsTheLaudo()
+    {
+        testing::AssessmentFixture f;
+        QVERIFY(store::saveLaudo(*f.database(), fullLaudo()));
+        f.setAnswer(1, 2);
+        // What the company form's "Limpar dados" runs.
+        auto opened = store::openAnswers(*f.database());
+        QVERIFY(opened);
+        QVERIFY(store::writeTogether(*f.database(), [&] { return store::clearAll(**opened); }));
+        QCOMPARE(f.answer(1), QVariant::fromValue<qlonglong>(0));
+        auto read = store::readLaudo(*f.database());
+        QVERIFY(read);
+        QVERIFY(*read == fullLaudo());
+    }
+
+    // The file still opens: only the laudo is refused, and nothing is written.
+    void laudoTablesOfAnotherShapeAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("reshape");
+        const auto agentsAs = [](const char *columns) {
+            return QByteArray("DROP TABLE LaudoAgente; CREATE TABLE LaudoAgente (") + columns + ")";
+        };
+        QTest::newRow("only Laudo") << QByteArray("DROP TABLE LaudoAgente");
+        QTest::newRow("only LaudoAgente") << QByteArray("DROP TABLE Laudo");
+        QTest::newRow("a column missing")
+            << agentsAs("Agente INTEGER NOT NULL PRIMARY KEY, Expostos TEXT, Fontes TEXT, "
+                        "Exposicao SMALLINT, Metodo TEXT, Protecao TEXT, Conclusao SMALLINT");
+        QTest::newRow("a column added") << QByteArray("ALTER TABLE Laudo ADD COLUMN Email TEXT");
+        QTest::newRow("a column renamed")
+            << agentsAs("Agente INTEGER NOT NULL PRIMARY KEY, Expostos TEXT, Origem TEXT, "
+                        "Exposicao SMALLINT, Metodo TEXT, Protecao TEXT, Conclusao SMALLINT, "
+                        "Recomendacoes TEXT");
+        QTest::newRow("another type")
+            << agentsAs("Agente INTEGER NOT NULL PRIMARY KEY, Expostos TEXT, Fontes TEXT, "
+                        "Exposicao SMALLINT, Metodo TEXT, Protecao TEXT, Conclusao TEXT, "
+                        "Recomendacoes TEXT");
+        QTest::newRow("another key")
+            << agentsAs("Agente INTEGER, Expostos TEXT PRIMARY KEY, Fontes TEXT, "
+                        "Exposicao SMALLINT, Metodo TEXT, Protecao TEXT, Conclusao SMALLINT, "
+                        "Recomendacoes TEXT");
+        QTest::newRow("a view of the same columns")
+            << QByteArray("ALTER TABLE LaudoAgente RENAME TO Agentes; "
+                          "CREATE VIEW LaudoAgente AS SELECT * FROM Agentes");
+        QTest::newRow("indexes of the names")
+            << QByteArray("DROP TABLE LaudoAgente; DROP TABLE Laudo; "
+                          "CREATE INDEX Laudo ON Parametro (nome); "
+                          "CREATE INDEX LaudoAgente ON Parametro (Ramo)");
+    }
+
+    void laudoTablesOfAnotherShapeAreRefused()
+    {
+        QFETCH(QByteArray, reshape);
+        testing::AssessmentFixture f;
+        QVERIFY(store::saveLaudo(*f.database(), fullLaudo()));
+        f.exec(reshape.constData());
+        const QByteArray before = testing::fileBytes(f.filePath());
+
+        auto read = store::readLaudo(*f.database());
+        QVERIFY(!read);
+        QCOMPARE(read.error().domain, core::Domain::Database);
+        QVERIFY2(read.error().description.contains(QStringLiteral("tabelas do laudo")),
+                 qPrintable(read.error().description));
+        const core::Status saved = store::saveLaudo(*f.database(), fullLaudo());
+        QVERIFY(!saved);
+        QCOMPARE(saved.error().description, read.error().description);
+        QVERIFY(testing::fileBytes(f.filePath()) == before);
+        QVERIFY(openFile(f.filePath()));
+    }
+
+    void storedValueOutOfRangeIsAnError_data()
+    {
+        QTest::addColumn<QByteArray>("plant");
+        QTest::newRow("hazard 0") << QByteArray(
+            "UPDATE LaudoAgente SET Agente = 0 WHERE Agente = 1");
+        QTest::newRow("hazard 16")
+            << QByteArray("UPDATE LaudoAgente SET Agente = 16 WHERE Agente = 15");
+        QTest::newRow("conclusion past the last")
+            << QByteArray("UPDATE LaudoAgente SET Conclusao = 6 WHERE Agente = 7");
+        QTest::newRow("negative conclusion")
+            << QByteArray("UPDATE LaudoAgente SET Conclusao = -1 WHERE Agente = 7");
+        QTest::newRow("conclusion as its text")
+            << QByteArray("UPDATE LaudoAgente SET Conclusao = 'Periculosa' WHERE Agente = 15");
+        QTest::newRow("exposure past the last")
+            << QByteArray("UPDATE LaudoAgente SET Exposicao = 3 WHERE Agente = 1");
+        QTest::newRow("profession past the last") << QByteArray("UPDATE Laudo SET Profissao = 2");
+        QTest::newRow("a text as bytes")
+            << QByteArray("UPDATE LaudoAgente SET Expostos = x'00ff' WHERE Agente = 1");
+        QTest::newRow("a company text as bytes") << QByteArray("UPDATE Laudo SET Cpf = x'00'");
+    }
+
+    void storedValueOutOfRangeIsAnError()
+    {
+        QFETCH(QByteArray, plant);
+        testing::AssessmentFixture f;
+        QVERIFY(store::saveLaudo(*f.database(), fullLaudo()));
+        f.exec(plant.constData());
+        auto read = store::readLaudo(*f.database());
+        QVERIFY(!read);
+        QCOMPARE(read.error().domain, core::Domain::Database);
+        QCOMPARE(read.error().code, SQLITE_CORRUPT);
+    }
+
+    void recordOutOfRangeIsRefusedBeforeWriting_data()
+    {
+        QTest::addColumn<LaudoRecord>("laudo");
+        const auto withAgents = [](std::vector<LaudoAgent> agents) {
+            LaudoRecord laudo = fullLaudo();
+            laudo.agents = std::move(agents);
+            return laudo;
+        };
+        QTest::newRow("hazard 0") << withAgents({{0, {}, {}, {}, {}, {}, {}, {}}});
+        QTest::newRow("hazard 16") << withAgents({{16, {}, {}, {}, {}, {}, {}, {}}});
+        QTest::newRow("one hazard twice") << withAgents(
+            {{4, {}, {}, {}, {}, {}, {}, {}}, {4, QStringLiteral("x"), {}, {}, {}, {}, {}, {}}});
+        QTest::newRow("conclusion past the last")
+            << withAgents({{2, {}, {}, {}, {}, {}, static_cast<Conclusion>(6), {}}});
+        QTest::newRow("exposure past the last")
+            << withAgents({{2, {}, {}, static_cast<Exposure>(-1), {}, {}, {}, {}}});
+        LaudoRecord profession = fullLaudo();
+        profession.professional.profession = static_cast<Profession>(2);
+        QTest::newRow("profession past the last") << profession;
+    }
+
+    void recordOutOfRangeIsRefusedBeforeWriting()
+    {
+        QFETCH(LaudoRecord, laudo);
+        testing::AssessmentFixture f;
+        const QByteArray before = testing::fileBytes(f.filePath());
+        const core::Status saved = store::saveLaudo(*f.database(), laudo);
+        QVERIFY(!saved);
+        QCOMPARE(saved.error().code, SQLITE_CONSTRAINT);
+        QCOMPARE(laudoTableCount(*f.database()), 0);
+        QVERIFY(testing::fileBytes(f.filePath()) == before);
+    }
+};
+
+QTEST_GUILESS_MAIN(LaudoStoreTest)
+#include "tst_laudo_store.moc"
