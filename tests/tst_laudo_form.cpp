@@ -323,20 +323,26 @@ private Q_SLOTS:
         QVERIFY(!ui::programSettings()->contains(QStringLiteral("Laudo/responsavel/nome")));
     }
 
-    // Enter saves, except in a box of several lines, where it breaks the line.
+    // Enter saves, except in a box of several lines, where it breaks the
+    // line; on the agents' tab too, whose "Limpar agente" comes first.
     void enterSavesOutsideTextsOfSeveralLines()
     {
-        const LaudoForm l;
+        const LaudoForm l([](const AssessmentFixture &f) { answerSim(f, 1); });
         auto *setores = l.get<QPlainTextEdit>("txtSetores");
         setores->setFocus();
         QTest::keyClicks(setores, QStringLiteral("Solda"));
         QTest::keyClick(setores, Qt::Key_Return);
         QTest::keyClicks(setores, QStringLiteral("Pintura"));
         QVERIFY(l.form->isVisible());
-        l.get("txtBairro")->setFocus();
-        QTest::keyClick(l.get("txtBairro"), Qt::Key_Return);
+        l.get<QTabWidget>("tabLaudo")->setCurrentIndex(2);
+        l.set("txtFontes", QStringLiteral("Compressor"));
+        l.get("lstAgentes")->setFocus();
+        QTest::keyClick(l.get("lstAgentes"), Qt::Key_Return);
         QVERIFY(!l.form->isVisible());
-        QCOMPARE(l.stored().company.sectorsAndFunctions, QStringLiteral("Solda\nPintura"));
+        const store::LaudoRecord stored = l.stored();
+        QCOMPARE(stored.company.sectorsAndFunctions, QStringLiteral("Solda\nPintura"));
+        QCOMPARE(stored.agents.size(), size_t(1));
+        QCOMPARE(stored.agents.front().sources, QStringLiteral("Compressor"));
     }
 
     void controlTabTurnsTheTabs()
