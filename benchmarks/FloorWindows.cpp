@@ -38,6 +38,7 @@
 #include <QSvgRenderer>
 #include <QSvgWidget>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <algorithm>
@@ -541,7 +542,10 @@ LaudoDialog::LaudoDialog(floor_store::Connection &store, QWidget *parent)
     };
     auto lines = [](QWidget *page) {
         auto *box = new QPlainTextEdit(page);
-        box->setFixedHeight(box->fontMetrics().lineSpacing() * 4);
+        // Four whole lines, inside the frame and the text's margin.
+        box->setFixedHeight(
+            box->fontMetrics().lineSpacing() * 4 +
+            2 * (box->frameWidth() + static_cast<int>(box->document()->documentMargin())));
         return box;
     };
     auto ufs = [](QWidget *page) {

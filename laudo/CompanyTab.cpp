@@ -39,6 +39,7 @@ void CompanyTab::buildTab()
 {
     // Built in reading order, which is then the order of Tab.
     auto *form = new QFormLayout(this);
+    form->setRowWrapPolicy(QFormLayout::DontWrapRows);
     txtCnpj_ = lineBox(QStringLiteral("txtCnpj"), this);
     form->addRow(caption(QStringLiteral("C&NPJ:"), txtCnpj_, this), txtCnpj_);
     txtLogradouro_ = lineBox(QStringLiteral("txtLogradouro"), this);
@@ -61,7 +62,8 @@ void CompanyTab::buildTab()
     txtCnae_->setPlaceholderText(QStringLiteral("código ou palavras"));
     lblCnaeDescricao_ = new QLabel(this);
     lblCnaeDescricao_->setObjectName(QStringLiteral("lblCnaeDescricao"));
-    lblCnaeDescricao_->setWordWrap(true);
+    // One line beside the code; a long name is cut on screen, whole in its tip.
+    lblCnaeDescricao_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto *cnaeRow = new QHBoxLayout;
     cnaeRow->addWidget(txtCnae_, 1);
     cnaeRow->addWidget(lblCnaeDescricao_, 3);
@@ -117,11 +119,13 @@ void CompanyTab::describeCnae()
     const catalogue::CnaeSubclass *subclass = typedCnae(txtCnae_->text());
     if (subclass == nullptr) {
         lblCnaeDescricao_->clear();
+        lblCnaeDescricao_->setToolTip(QString());
         return;
     }
     lblCnaeDescricao_->setText(QStringLiteral("%1 — grau de risco %2")
                                    .arg(QString::fromUtf8(subclass->name))
                                    .arg(catalogue::grauDeRisco(*subclass)));
+    lblCnaeDescricao_->setToolTip(lblCnaeDescricao_->text());
 }
 
 void CompanyTab::proposePlace()

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 namespace laudo {
 
@@ -39,7 +40,10 @@ QPlainTextEdit *textBox(const QString &name, QWidget *parent)
     auto *box = new QPlainTextEdit(parent);
     box->setObjectName(name);
     box->setTabChangesFocus(true);
-    box->setFixedHeight(box->fontMetrics().lineSpacing() * 4);
+    // Four whole lines, inside the frame and the text's margin.
+    box->setFixedHeight(
+        box->fontMetrics().lineSpacing() * 4 +
+        2 * (box->frameWidth() + static_cast<int>(box->document()->documentMargin())));
     return box;
 }
 
