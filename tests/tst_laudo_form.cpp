@@ -18,8 +18,10 @@
 #include "ui/ProgramSettings.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -434,6 +436,50 @@ private Q_SLOTS:
         QCOMPARE(itemTexts(box), offered);
         // Never concluded by the program.
         QCOMPARE(box->currentIndex(), 0);
+    }
+
+    // By code or by words, the popup offers subclasses; the one chosen puts
+    // its code in the box, and its name and grau de risco beside it.
+    void cnaeCompletesAsTyped()
+    {
+        const LaudoForm l;
+        auto *cnae = l.get<QLineEdit>("txtCnae");
+        cnae->setFocus();
+        QTest::keyClicks(cnae, QStringLiteral("acucar"));
+        QCompleter *completer = cnae->completer();
+        QVERIFY(completer->popup()->isVisible());
+        QAbstractItemModel *offered = completer->completionModel();
+        QVERIFY(offered->rowCount() > 0);
+        for (int row = 0; row < offered->rowCount(); ++row)
+            QVERIFY(offered->index(row, 0).data().toString().contains(QStringLiteral("çúcar")));
+        const QString first = offered->index(0, 0).data().toString();
+        QTest::keyClick(completer->popup(), Qt::Key_Down);
+        QTest::keyClick(completer->popup(), Qt::Key_Return);
+        QCOMPARE(cnae->text(), first.section(QLatin1Char(' '), 0, 0));
+        QVERIFY(
+            l.get<QLabel>("lblCnaeDescricao")->text().contains(QStringLiteral("grau de risco")));
+        QVERIFY(l.form->isVisible()); // the Enter chose, it did not save
+    }
+
+    // A laudo that cannot be read is told once; the report goes on without it.
+    void showResultsGoesOnWithoutAnUnreadableLaudo()
+    {
+        AssessmentFixture f;
+        f.exec("CREATE TABLE Laudo (Outro TEXT)");
+        const OnePrinter printers;
+        report::CurrentPrinter current;
+        QStringList drawn;
+        testing::ModalAnswers answers;
+        answers.answer(QStringLiteral("frmResultados"), [](QWidget *resultsWindow) {
+            resultsWindow->findChild<QAbstractButton *>(QStringLiteral("cmdPrinter"))->click();
+            resultsWindow->close();
+        });
+        results::showResults(nullptr, f.database(), printers, current, [&drawn](const QString &) {
+            return std::make_unique<TextsPage>(&drawn);
+        });
+        QCOMPARE(answers.boxes().size(), 1);
+        QCOMPARE(answers.names().last(), QStringLiteral("frmResultados"));
+        QVERIFY(!drawn.isEmpty());
     }
 
     void artAskedOfEngineersOnly()
