@@ -6,6 +6,7 @@
 #include "app/HandOver.h"
 #include "app/SupportWindow.h"
 #include "app/Version.h"
+#include "laudo/LaudoWindow.h"
 #include "questionnaires/QuestionnaireForm.h"
 #include "report/PrinterPage.h"
 #include "results/ResultsWindow.h"
@@ -182,6 +183,7 @@ void Menu::buildMenus()
         namedAction(this, QStringLiteral("mnuCadastro"), QStringLiteral("&Cadastro"));
     QAction *analise =
         namedAction(this, QStringLiteral("mnuAnalise"), QStringLiteral("&Questionário"));
+    QAction *laudo = namedAction(this, QStringLiteral("mnuLaudo"), QStringLiteral("&Laudo"));
     auto *util = new QMenu(QStringLiteral("&Informações"), this);
     util->setObjectName(QStringLiteral("mnuUtil"));
     util->menuAction()->setObjectName(QStringLiteral("mnuUtilAction"));
@@ -198,6 +200,7 @@ void Menu::buildMenus()
     bar->addMenu(fileMenu_->menu());
     bar->addAction(cadastro);
     bar->addAction(analise);
+    bar->addAction(laudo);
     bar->addMenu(util);
     bar->addAction(sair);
 
@@ -216,6 +219,7 @@ void Menu::buildMenus()
 
     connect(cadastro, &QAction::triggered, this, &Menu::mnuCadastro_Click);
     connect(analise, &QAction::triggered, this, &Menu::mnuAnalise_Click);
+    connect(laudo, &QAction::triggered, this, &Menu::mnuLaudo_Click);
     connect(suporte, &QAction::triggered, this, &Menu::mnuSuporte_Click);
     connect(sair, &QAction::triggered, this, &Menu::mnuSair_Click);
     // A new assessment starts with its company record.
@@ -368,6 +372,11 @@ void Menu::mnuCadastro_Click()
 void Menu::mnuAnalise_Click()
 {
     screening::showScreeningForm(this, state_.BancoDados, screeningOpeners());
+}
+
+void Menu::mnuLaudo_Click()
+{
+    laudo::showLaudoWindow(this, state_.BancoDados);
 }
 
 screening::ScreeningOpeners Menu::screeningOpeners() const

@@ -80,6 +80,7 @@ private:
     void buildMenus();
     void mnuCadastro_Click();
     void mnuAnalise_Click();
+    void mnuLaudo_Click();
     void mnuSuporte_Click();
     void mnuSair_Click();
     screening::ScreeningOpeners screeningOpeners() const;

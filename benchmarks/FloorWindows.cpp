@@ -2,6 +2,8 @@
 
 #include "FloorStore.h"
 #include "catalogue/HazardCatalogue.h"
+#include "catalogue/Identifiers.h"
+#include "catalogue/LaudoTerms.h"
 #include "grading/GradeBands.h"
 #include "questionnaires/QuestionnaireData.h"
 #include "report/Report.h"
@@ -14,23 +16,29 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDate>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QSvgWidget>
+#include <QTabWidget>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <algorithm>
@@ -516,6 +524,128 @@ void ResultsDialog::load()
                              static_cast<int>((colour >> 16) & 0xff)));
         }
     }
+}
+
+// -------------------------------------------------------------------- laudo
+
+LaudoDialog::LaudoDialog(floor_store::Connection &store, QWidget *parent)
+    : QDialog(parent), store_(store)
+{
+    setWindowTitle(QStringLiteral("Dados do laudo"));
+    auto *layout = new QVBoxLayout(this);
+    auto *tabs = new QTabWidget(this);
+    layout->addWidget(tabs);
+    auto row = [](QWidget *page, QFormLayout *form, const char *caption, QWidget *box) {
+        auto *label = new QLabel(QString::fromUtf8(caption), page);
+        label->setBuddy(box);
+        form->addRow(label, box);
+    };
+    auto lines = [](QWidget *page) {
+        auto *box = new QPlainTextEdit(page);
+        // Four whole lines, inside the frame and the text's margin.
+        box->setFixedHeight(
+            box->fontMetrics().lineSpacing() * 4 +
+            2 * (box->frameWidth() + static_cast<int>(box->document()->documentMargin())));
+        return box;
+    };
+    auto ufs = [](QWidget *page) {
+        auto *box = new QComboBox(page);
+        box->addItem(QString());
+        for (const catalogue::Uf &uf : catalogue::ufs())
+            box->addItem(QString::fromUtf8(uf.code) + QStringLiteral(" - ") +
+                         QString::fromUtf8(uf.name));
+        return box;
+    };
+
+    auto *company = new QWidget(tabs);
+    auto *companyForm = new QFormLayout(company);
+    for (const char *caption :
+         {"C&NPJ:", "&Logradouro:", "Nú&mero:", "Com&plemento:", "&Bairro:", "Municíp&io:"})
+        row(company, companyForm, caption, new QLineEdit(company));
+    row(company, companyForm, "&UF:", ufs(company));
+    row(company, companyForm, "C&EP:", new QLineEdit(company));
+    auto *cnae = new QHBoxLayout;
+    auto *cnaeBox = new QLineEdit(company);
+    cnae->addWidget(cnaeBox, 1);
+    cnae->addWidget(new QLabel(company), 3);
+    auto *cnaeLabel = new QLabel(QStringLiteral("CN&AE principal:"), company);
+    cnaeLabel->setBuddy(cnaeBox);
+    companyForm->addRow(cnaeLabel, cnae);
+    row(company, companyForm, "Set&ores e funções avaliados:", lines(company));
+    auto *place = new QHBoxLayout;
+    auto *placeBox = new QLineEdit(company);
+    place->addWidget(placeBox, 2);
+    place->addWidget(new QLabel(QStringLiteral("U&F do local:"), company));
+    place->addWidget(ufs(company), 1);
+    auto *placeLabel = new QLabel(QStringLiteral("Local da a&valiação:"), company);
+    placeLabel->setBuddy(placeBox);
+    companyForm->addRow(placeLabel, place);
+    tabs->addTab(company, QStringLiteral("Empresa"));
+
+    auto *professional = new QWidget(tabs);
+    auto *professionalForm = new QFormLayout(professional);
+    row(professional, professionalForm, "&Nome:", new QLineEdit(professional));
+    auto *profession = new QComboBox(professional);
+    profession->addItem(QString());
+    for (const catalogue::Profession p : catalogue::professions())
+        profession->addItem(QString::fromUtf8(catalogue::professionText(p)));
+    row(professional, professionalForm, "&Profissão:", profession);
+    for (const char *caption : {"&Registro profissional:", "&ART nº:", "CP&F (opcional):"})
+        row(professional, professionalForm, caption, new QLineEdit(professional));
+    tabs->addTab(professional, QStringLiteral("Responsável técnico"));
+
+    auto *agents = new QWidget(tabs);
+    auto *agentsRow = new QHBoxLayout(agents);
+    auto *listColumn = new QVBoxLayout;
+    agents_ = new QListWidget(agents);
+    listColumn->addWidget(new QLabel(QStringLiteral("Agentes &encontrados:"), agents));
+    listColumn->addWidget(agents_);
+    agentsRow->addLayout(listColumn, 2);
+    auto *entry = new QWidget(agents);
+    auto *entryForm = new QFormLayout(entry);
+    row(entry, entryForm, "Setores e funções e&xpostos:", lines(entry));
+    row(entry, entryForm, "&Fontes:", lines(entry));
+    auto *exposure = new QComboBox(entry);
+    exposure->addItem(QString());
+    for (const catalogue::Exposure e : catalogue::exposures())
+        exposure->addItem(QString::fromUtf8(catalogue::exposureText(e)));
+    row(entry, entryForm, "&Tipo de exposição:", exposure);
+    row(entry, entryForm, "&Método e instrumentos:", lines(entry));
+    row(entry, entryForm, "&Proteção (EPC, EPI com CA):", lines(entry));
+    auto *conclusion = new QComboBox(entry);
+    conclusion->addItem(QString());
+    for (const catalogue::Conclusion c : catalogue::conclusionsOffered(1))
+        conclusion->addItem(QString::fromUtf8(catalogue::conclusionText(c)));
+    row(entry, entryForm, "C&onclusão:", conclusion);
+    row(entry, entryForm, "&Recomendações:", lines(entry));
+    entryForm->addRow(QString(), new QPushButton(QStringLiteral("&Limpar agente"), entry));
+    agentsRow->addWidget(entry, 5);
+    tabs->addTab(agents, QStringLiteral("Agentes"));
+
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(new QPushButton(QStringLiteral("&Salvar"), buttons),
+                       QDialogButtonBox::AcceptRole);
+    buttons->addButton(new QPushButton(QStringLiteral("&Cancelar"), buttons),
+                       QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    setMinimumWidth(760);
+}
+
+void LaudoDialog::load()
+{
+    std::map<int, int> values;
+    for (const auto &[key, value] : store_.readRange(1, 1 << 15))
+        values.emplace(key, value);
+    for (const catalogue::Hazard &h : catalogue::hazards()) {
+        bool found = values[h.number] == 1;
+        for (int key = h.baseKey; key < h.baseKey + h.rowCount && !found; ++key)
+            found = values[key] > 0;
+        if (found)
+            agents_->addItem(
+                QStringLiteral("%1 - %2").arg(h.number).arg(QString::fromUtf8(h.question)));
+    }
+    if (agents_->count() > 0)
+        agents_->setCurrentRow(0);
 }
 
 // ------------------------------------------------------------------- report

@@ -13,6 +13,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QRadioButton;
 
@@ -112,6 +113,19 @@ private:
     floor_store::Connection &store_;
     std::array<QLabel *, 15> boxes_{};
     QComboBox *printers_ = nullptr;
+};
+
+// The laudo window's floor: the same three tabs of captions and boxes, the
+// same choices and buttons; the hazards found come from one query over the
+// answers and the stored scores, and fill the list.
+class LaudoDialog final : public QDialog {
+public:
+    explicit LaudoDialog(floor_store::Connection &store, QWidget *parent = nullptr);
+    void load();
+
+private:
+    floor_store::Connection &store_;
+    QListWidget *agents_ = nullptr;
 };
 
 // Floor (c): the report's texts, rectangles and pictures, the same number of

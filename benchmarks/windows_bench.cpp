@@ -12,6 +12,7 @@
 #include "app/Program.h"
 #include "catalogue/HazardCatalogue.h"
 #include "core/DurableFile.h"
+#include "laudo/LaudoWindow.h"
 #include "questionnaires/QuestionnaireData.h"
 #include "questionnaires/QuestionnaireForm.h"
 #include "report/PdfDocumentInfo.h"
@@ -204,6 +205,40 @@ void registerResults()
     });
 }
 
+// -------------------------------------------------------------------- laudo
+
+// Every hazard answered "Sim" and scored: the fifteen are listed.
+void registerLaudo()
+{
+    add("program:laudo", [](benchmark::State &state) {
+        bench::AssessmentFile file;
+        storeSimScores(file.raw());
+        storeScreeningAnswers(file.raw(), 1);
+        const auto database = file.database();
+        for (auto _ : state) {
+            laudo::frmLaudo window(database);
+            if (!window.Form_Load())
+                bench::fail(QStringLiteral("laudo window not loaded"));
+            bench::showPainted(window);
+            window.close();
+            finishClosing();
+        }
+    });
+    add("floor:laudo", [](benchmark::State &state) {
+        bench::AssessmentFile file;
+        storeSimScores(file.raw());
+        storeScreeningAnswers(file.raw(), 1);
+        floor_store::Connection &raw = file.raw();
+        for (auto _ : state) {
+            floors::LaudoDialog dialog(raw);
+            dialog.load();
+            bench::showPainted(dialog);
+            dialog.close();
+            finishClosing();
+        }
+    });
+}
+
 // ------------------------------------------------------------------- report
 
 void registerReport()
@@ -381,6 +416,14 @@ void warmUp()
         floors::QuestionnaireDialog dialog(file.raw(), hazard);
         bench::showPainted(dialog);
     }
+    {
+        laudo::frmLaudo window(database);
+        window.Form_Load();
+        bench::showPainted(window);
+        floors::LaudoDialog dialog(file.raw());
+        dialog.load();
+        bench::showPainted(dialog);
+    }
     const report::SystemPrinters printers;
     report::CurrentPrinter currentPrinter;
     {
@@ -425,6 +468,7 @@ int main(int argc, char *argv[])
     for (int hazard = 1; hazard <= catalogue::kHazardCount; ++hazard)
         registerQuestionnaire(hazard);
     registerResults();
+    registerLaudo();
     registerReport();
     const bench::SigningKey key;
     registerReportFiles(key);

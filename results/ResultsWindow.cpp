@@ -3,6 +3,7 @@
 #include "catalogue/HazardCatalogue.h"
 #include "grading/GradeBands.h"
 #include "grading/Grading.h"
+#include "laudo/LaudoWindow.h"
 #include "report/PdfFilePage.h"
 #include "report/Report.h"
 #include "report/ReportFileName.h"
@@ -14,6 +15,7 @@
 #include "store/AnswerWalks.h"
 #include "store/CompanyRecord.h"
 #include "store/Database.h"
+#include "store/LaudoStore.h"
 #include "store/TableCursor.h"
 #include "ui/Colours.h"
 #include "ui/MessageBox.h"
@@ -150,6 +152,15 @@ void frmResultados::buildWindow()
     connect(cmdSalvarPdfAssinado, &QToolButton::clicked, this,
             &frmResultados::cmdSalvarPdfAssinado_Click);
 
+    // The laudo's data, under "Visualizar", ending where it ends.
+    auto *cmdLaudo =
+        graphicalButton(this, QStringLiteral("cmdLaudo"), QStringLiteral("Dados do &laudo..."),
+                        QStringLiteral(":/icons/laudo.svg"));
+    const QRect underPreview = ui::twipsRect(2325, 8325, 1560, 885);
+    cmdLaudo->setGeometry(underPreview.adjusted(
+        -std::max(0, cmdLaudo->sizeHint().width() - underPreview.width()), 0, 0, 0));
+    connect(cmdLaudo, &QToolButton::clicked, this, &frmResultados::cmdLaudo_Click);
+
     auto *printerLabel = new QLabel(QStringLiteral("Impressora:"), this);
     printerLabel->setObjectName(QStringLiteral("Label15a"));
     printerLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -168,6 +179,7 @@ void frmResultados::buildWindow()
     setTabOrder(cmdSair, cmdVisualizar);
     setTabOrder(cmdVisualizar, cmdSalvarPdf);
     setTabOrder(cmdSalvarPdf, cmdSalvarPdfAssinado);
+    setTabOrder(cmdSalvarPdfAssinado, cmdLaudo);
     cmdPrinter->setFocus();
 }
 
@@ -277,6 +289,30 @@ void frmResultados::setLaudo(store::LaudoRecord laudo, QString companyName)
 {
     laudo_ = std::move(laudo);
     laudoCompanyName_ = std::move(companyName);
+}
+
+void frmResultados::readLaudo()
+{
+    auto laudo = store::readLaudo(*database_);
+    if (!laudo) {
+        ui::showStoreError(this, laudo.error());
+        setLaudo({}, {});
+        return;
+    }
+    auto company = store::companyName(*database_);
+    if (!company) {
+        ui::showStoreError(this, company.error());
+        setLaudo({}, {});
+        return;
+    }
+    setLaudo(std::move(laudo).value(), std::move(company).value());
+}
+
+void frmResultados::cmdLaudo_Click()
+{
+    // The report shows what was saved as soon as the window closes.
+    if (laudo::showLaudoWindow(this, database_))
+        readLaudo();
 }
 
 bool frmResultados::everyHazardGraded()
@@ -456,8 +492,10 @@ void showResults(QWidget *parent, const std::shared_ptr<store::Database> &databa
         return;
     }
     frmResultados window(database, printers, currentPrinter, pages, parent);
-    if (window.Form_Load())
-        window.exec();
+    if (!window.Form_Load())
+        return;
+    window.readLaudo();
+    window.exec();
 }
 
 } // namespace results

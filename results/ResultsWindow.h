@@ -48,6 +48,9 @@ public:
     // What the laudo pages print after page 2, and the company's name for
     // them; read by the window's owner. Without it the report has no laudo.
     void setLaudo(store::LaudoRecord laudo, QString companyName);
+    // Reads the laudo and the company's name from the file into the report.
+    // A failure is shown, and the report goes on without the laudo.
+    void readLaudo();
 
     // The grade shown for each hazard (index 0 is hazard 1).
     const std::array<int, 15> &grades() const { return grades_; }
@@ -59,6 +62,7 @@ private:
     void cmdVisualizar_Click();
     void cmdSalvarPdf_Click();
     void cmdSalvarPdfAssinado_Click();
+    void cmdLaudo_Click();
     void buildWindow();
     report::ReportContent reportContent() const;
     // A hazard without a grade would print as "00": says which ones and

@@ -9,6 +9,7 @@
 #include "app/ProgramState.h"
 #include "app/SupportWindow.h"
 #include "catalogue/HazardCatalogue.h"
+#include "laudo/LaudoWindow.h"
 #include "questionnaires/QuestionnaireForm.h"
 #include "results/ResultsWindow.h"
 #include "results/SignDialog.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -116,6 +118,17 @@ std::unique_ptr<QWidget> companyForm(const AssessmentFixture &f)
     return form->Form_Load() ? std::unique_ptr<QWidget>(std::move(form)) : nullptr;
 }
 
+// The laudo window on each of its tabs, so that every box is seen shown.
+std::unique_ptr<QWidget> laudoWindow(const AssessmentFixture &f, int tab)
+{
+    f.setAnswer(1, 1);
+    auto window = std::make_unique<laudo::frmLaudo>(f.database());
+    if (!window->Form_Load())
+        return nullptr;
+    window->findChild<QTabWidget *>(QStringLiteral("tabLaudo"))->setCurrentIndex(tab);
+    return window;
+}
+
 // The main window as the program starts it, on the fixture's folder and file.
 std::unique_ptr<app::Menu> startedMenu(const AssessmentFixture &f)
 {
@@ -192,6 +205,10 @@ private Q_SLOTS:
         QTest::newRow("Menu") << WindowMaker(
             [](const AssessmentFixture &f) { return std::unique_ptr<QWidget>(startedMenu(f)); });
         QTest::newRow("frmInformacoes") << WindowMaker(supportWindow);
+        for (int tab = 0; tab < 3; ++tab) {
+            QTest::newRow(qPrintable(QStringLiteral("frmLaudo, tab %1").arg(tab + 1)))
+                << WindowMaker([tab](const AssessmentFixture &f) { return laudoWindow(f, tab); });
+        }
     }
 
     // Every control a user acts on says what it is.

@@ -534,8 +534,8 @@ private Q_SLOTS:
         QVERIFY(!menu.windowIcon().isNull());
         QCOMPARE(topLevelTexts(menu.menuBar()),
                  QStringList({QStringLiteral("&Arquivo"), QStringLiteral("&Cadastro"),
-                              QStringLiteral("&Questionário"), QStringLiteral("&Informações"),
-                              QStringLiteral("&Sair")}));
+                              QStringLiteral("&Questionário"), QStringLiteral("&Laudo"),
+                              QStringLiteral("&Informações"), QStringLiteral("&Sair")}));
         auto *arquivo = menu.findChild<QMenu *>(QStringLiteral("mnuArquivo"));
         QVERIFY(arquivo);
         QStringList files;
@@ -556,7 +556,7 @@ private Q_SLOTS:
         QCOMPARE(items, QStringList({QStringLiteral("mnuCompactar=&Compactar Banco de Dados"),
                                      QStringLiteral("mnuSuporte=&Suporte")}));
         for (const char *name :
-             {"mnuCadastro", "mnuAnalise", "mnuCompactar", "mnuSuporte", "mnuSair"})
+             {"mnuCadastro", "mnuAnalise", "mnuLaudo", "mnuCompactar", "mnuSuporte", "mnuSair"})
             QVERIFY2(menu.findChild<QAction *>(QString::fromLatin1(name)), name);
         QVERIFY(!menu.findChild<QAction *>(QStringLiteral("mnuCompactar"))->isEnabled());
 

@@ -178,6 +178,8 @@ for hazard in $(seq -w 1 15); do
 done
 row "results window, fifteen grades (its floor)" "$(timing program results)" \
   "$(timing floor results)" ms 1.5
+row "laudo window, fifteen agents found (its floor)" "$(timing program laudo)" \
+  "$(timing floor laudo)" ms 1.5
 row "report to PDF (floor c)" "$(timing program report)" "$(timing floor report)" ms 1.5
 row "PDF/A report saved (floor c to a PDF/A file)" "$(timing program report.pdfa)" \
   "$(timing floor report.pdfa)" ms 1.2

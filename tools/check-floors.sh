@@ -6,7 +6,7 @@ set -u
 cd "$(dirname "$0")/.."
 
 # Lowest first. A folder inside another (report/sign) is a floor of its own.
-floors=(core catalogue store grading ui report/pdf report/sign report screening questionnaires
+floors=(core catalogue store grading ui report/pdf report/sign report screening questionnaires laudo
     results app)
 
 rank_of() { # the floor a path is in: the longest listed folder it starts with

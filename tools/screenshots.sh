@@ -25,4 +25,6 @@ export XDG_CONFIG_HOME=$work/config
 DISPLAY="$display" QT_QPA_PLATFORM=xcb build/release/tools/quvera-window-gallery "$work" >/dev/null
 cp "$work"/*.png "$out"/
 pdftoppm -png -r 60 "$work/report.pdf" "$out/report"
+# The first of the laudo's pages, after the report's two.
+pdftoppm -png -r 60 -f 3 -l 3 "$work/laudo.pdf" "$out/laudo"
 ls "$out"

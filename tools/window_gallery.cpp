@@ -8,6 +8,7 @@
 #include "catalogue/AnswerKeys.h"
 #include "catalogue/HazardCatalogue.h"
 #include "catalogue/HelpTopics.h"
+#include "laudo/LaudoWindow.h"
 #include "questionnaires/QuestionnaireForm.h"
 #include "report/PrinterPage.h"
 #include "report/Report.h"
@@ -19,7 +20,9 @@
 #include "store/AssessmentFile.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
+#include "store/LaudoStore.h"
 #include "support/DatabasePath.h"
+#include "support/LaudoSample.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,17 +31,20 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 
 namespace {
 
-void save(QWidget &window, const QString &folder)
+// Saved as `name`.png, by default the window's name.
+void save(QWidget &window, const QString &folder, const QString &name = {})
 {
     window.show();
     QApplication::processEvents();
-    const QString path = QDir(folder).filePath(window.objectName() + QStringLiteral(".png"));
+    const QString path = QDir(folder).filePath((name.isEmpty() ? window.objectName() : name) +
+                                               QStringLiteral(".png"));
     // On a real X server the picture is read back from the screen, as shown;
     // elsewhere the window draws itself into it.
     if (QGuiApplication::platformName() == QLatin1StringView("xcb")) {
@@ -141,5 +147,22 @@ int main(int argc, char *argv[])
         questionnaire.Form_Load();
         save(questionnaire, output);
     }
+
+    // Last, so that every picture above is of the empty assessment: the
+    // laudo window and the report's laudo pages, of a laudo filled in.
+    if (!store::saveLaudo(*state.BancoDados, testing::filledLaudo()))
+        return 1;
+    laudo::frmLaudo laudoWindow(state.BancoDados);
+    if (!laudoWindow.Form_Load())
+        return 1;
+    save(laudoWindow, output);
+    laudoWindow.findChild<QTabWidget *>(QStringLiteral("tabLaudo"))->setCurrentIndex(2);
+    save(laudoWindow, output, QStringLiteral("frmLaudo-Agentes"));
+    content.laudo = testing::filledLaudo();
+    content.companyName = QStringLiteral("Metalúrgica Exemplo Ltda");
+    auto laudoPage =
+        report::PrinterPage::toPdfFile(QDir(output).filePath(QStringLiteral("laudo.pdf")));
+    if (!report::PrintReport(*laudoPage, content))
+        return 1;
     return 0;
 }
