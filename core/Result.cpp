@@ -1,23 +1,14 @@
 #include "core/Result.h"
 
-#include <cerrno>
+#include "core/SystemError.h"
 
 namespace core {
-
-namespace {
-
-// The engine's codes for a full disk and for a file it cannot open, which the
-// boxes have always given for the files they name.
-constexpr int kFullReference = 13;
-constexpr int kCannotOpenReference = 14;
-
-} // namespace
 
 int Error::referenceNumber() const
 {
     if (domain != Domain::FileSystem)
         return code;
-    return code == ENOSPC || code == EDQUOT ? kFullReference : kCannotOpenReference;
+    return isDiskFull(*this) ? kEngineFullCode : kEngineCannotOpenCode;
 }
 
 } // namespace core

@@ -29,6 +29,11 @@ struct Error {
     int referenceNumber() const;
 };
 
+// The engine's codes for a full disk and for a file it cannot open, which the
+// boxes have always given for the files they name.
+inline constexpr int kEngineFullCode = 13;
+inline constexpr int kEngineCannotOpenCode = 14;
+
 // Value-or-error, in the spirit of std::expected (which this standard lacks).
 template <typename T>
 class [[nodiscard]] Result {

@@ -11,17 +11,14 @@ namespace {
 
 const QString kFullDisk = QStringLiteral("Não há espaço livre no disco.");
 
-// The engine's code for a full disk.
-constexpr int kEngineFull = 13;
-
 } // namespace
 
 Error systemError(int code, Domain domain)
 {
-    const bool full = code == ENOSPC || code == EDQUOT;
-    if (full && domain == Domain::FileSystem)
-        return Error{domain, code, kFullDisk};
-    return Error{domain, code, QString::fromLocal8Bit(std::strerror(code))};
+    Error error{domain, code, QString::fromLocal8Bit(std::strerror(code))};
+    if (isDiskFull(error))
+        error.description = kFullDisk;
+    return error;
 }
 
 bool isDiskFull(const Error &error)
@@ -30,7 +27,7 @@ bool isDiskFull(const Error &error)
     case Domain::FileSystem:
         return error.code == ENOSPC || error.code == EDQUOT;
     case Domain::Database:
-        return error.code == kEngineFull;
+        return error.code == kEngineFullCode;
     default:
         return false;
     }
