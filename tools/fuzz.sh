@@ -1,21 +1,19 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang's libFuzzer with AddressSanitizer and
-# UndefinedBehaviorSanitizer) in build/fuzz and runs each for a bounded time,
-# starting from files made afresh from a delivered assessment file.
+# UndefinedBehaviorSanitizer) in the sanitizers' build, build/asan, and runs
+# each for a bounded time, starting from files made afresh from a delivered
+# assessment file.
 # Usage: tools/fuzz.sh [seconds per target]   (60 by default)
-# An input that breaks a promise is kept in build/fuzz/artifacts/; copy it into
+# An input that breaks a promise is kept in build/asan/artifacts/; copy it into
 # fuzz/regressions/open or fuzz/regressions/pages and tst_fuzz_replay replays it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-build=build/fuzz
+build=build/asan
 
 tools/install-deps.sh build
-# Line tables only (-g1): enough for the sanitizers' reports, and quicker.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-    -DCMAKE_CXX_COMPILER=clang++ \
-    -DQUVERA_FUZZ=ON -DQUVERA_BUILD_TESTS=OFF -DQUVERA_WERROR=ON >/dev/null
-cmake --build "$build" --target quvera_fuzz_open quvera_fuzz_pages quvera-fuzz-starting-files \
+cmake --preset asan >/dev/null
+cmake --build --preset asan --target quvera_fuzz_open quvera_fuzz_pages quvera-fuzz-starting-files \
     quvera-make-assessment-file
 
 work="$(mktemp -d)"

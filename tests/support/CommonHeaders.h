@@ -1,8 +1,8 @@
 #pragma once
 
 // The Qt and standard headers that most tests include, read once for all of
-// them where the compiler's precompiled headers pay (clang's; see
-// tests/CMakeLists.txt). Including this file changes nothing else.
+// them through the compiler's precompiled header (see tests/CMakeLists.txt).
+// Including this file changes nothing else.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
