@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDialogButtonBox>
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QSvgRenderer>
 #include <QSvgWidget>
 #include <QTabWidget>
@@ -571,7 +573,6 @@ LaudoDialog::LaudoDialog(floor_store::Connection &store, QWidget *parent)
     auto *cnaeLabel = new QLabel(QStringLiteral("CN&AE principal:"), company);
     cnaeLabel->setBuddy(cnaeBox);
     companyForm->addRow(cnaeLabel, cnae);
-    row(company, companyForm, "Set&ores e funções avaliados:", lines(company));
     auto *place = new QHBoxLayout;
     auto *placeBox = new QLineEdit(company);
     place->addWidget(placeBox, 2);
@@ -594,6 +595,45 @@ LaudoDialog::LaudoDialog(floor_store::Connection &store, QWidget *parent)
         row(professional, professionalForm, caption, new QLineEdit(professional));
     tabs->addTab(professional, QStringLiteral("Responsável técnico"));
 
+    auto *inspection = new QWidget(tabs);
+    auto *inspectionColumn = new QVBoxLayout(inspection);
+    auto *inspectionForm = new QFormLayout;
+    auto *days = new QHBoxLayout;
+    auto *firstDay = new QLineEdit(inspection);
+    days->addWidget(firstDay, 1);
+    days->addWidget(new QLabel(QStringLiteral("Úl&timo dia:"), inspection));
+    days->addWidget(new QLineEdit(inspection), 1);
+    auto *dayLabel = new QLabel(QStringLiteral("&Data da avaliação:"), inspection);
+    dayLabel->setBuddy(firstDay);
+    inspectionForm->addRow(dayLabel, days);
+    auto *scope = new QComboBox(inspection);
+    scope->addItem(QString());
+    for (const catalogue::LaudoScope sc : catalogue::scopes())
+        scope->addItem(QString::fromUtf8(catalogue::scopeText(sc)));
+    row(inspection, inspectionForm, "Abra&ngência do laudo:", scope);
+    inspectionColumn->addLayout(inspectionForm);
+    auto *groupsRow = new QHBoxLayout;
+    auto *groupsColumn = new QVBoxLayout;
+    groupsColumn->addWidget(new QLabel(QStringLiteral("&Grupos avaliados:"), inspection));
+    groupsColumn->addWidget(new QListWidget(inspection));
+    auto *groupButtons = new QHBoxLayout;
+    groupButtons->addWidget(new QPushButton(QStringLiteral("&Incluir grupo"), inspection));
+    groupButtons->addWidget(new QPushButton(QStringLiteral("E&xcluir grupo"), inspection));
+    groupsColumn->addLayout(groupButtons);
+    groupsRow->addLayout(groupsColumn, 2);
+    auto *group = new QWidget(inspection);
+    auto *groupForm = new QFormLayout(group);
+    row(group, groupForm, "Set&or:", new QLineEdit(group));
+    row(group, groupForm, "&Função:", new QLineEdit(group));
+    auto *workers = new QSpinBox(group);
+    workers->setRange(0, 999999);
+    workers->setSpecialValueText(QStringLiteral("não informado"));
+    row(group, groupForm, "Nº de t&rabalhadores:", workers);
+    row(group, groupForm, "&Atividades desenvolvidas:", lines(group));
+    groupsRow->addWidget(group, 3);
+    inspectionColumn->addLayout(groupsRow, 1);
+    tabs->addTab(inspection, QStringLiteral("Avaliação"));
+
     auto *agents = new QWidget(tabs);
     auto *agentsRow = new QHBoxLayout(agents);
     auto *listColumn = new QVBoxLayout;
@@ -603,6 +643,10 @@ LaudoDialog::LaudoDialog(floor_store::Connection &store, QWidget *parent)
     agentsRow->addLayout(listColumn, 2);
     auto *entry = new QWidget(agents);
     auto *entryForm = new QFormLayout(entry);
+    auto *exposedGroups = new QListWidget(entry);
+    exposedGroups->setFixedHeight(exposedGroups->fontMetrics().height() * 5 +
+                                  2 * exposedGroups->frameWidth());
+    row(entry, entryForm, "&Grupos expostos:", exposedGroups);
     row(entry, entryForm, "Setores e funções e&xpostos:", lines(entry));
     row(entry, entryForm, "&Fontes:", lines(entry));
     auto *exposure = new QComboBox(entry);
@@ -610,6 +654,19 @@ LaudoDialog::LaudoDialog(floor_store::Connection &store, QWidget *parent)
     for (const catalogue::Exposure e : catalogue::exposures())
         exposure->addItem(QString::fromUtf8(catalogue::exposureText(e)));
     row(entry, entryForm, "&Tipo de exposição:", exposure);
+    auto *routes = new QWidget(entry);
+    auto *routesRow = new QHBoxLayout(routes);
+    routesRow->setContentsMargins(0, 0, 0, 0);
+    for (const char *route : {"Resp&iratória", "C&utânea", "&Digestiva"})
+        routesRow->addWidget(new QCheckBox(QString::fromUtf8(route), routes));
+    routesRow->addWidget(new QLabel(QStringLiteral("não se aplica (agente físico)"), routes));
+    routesRow->addStretch(1);
+    entryForm->addRow(new QLabel(QStringLiteral("Via de exposição:"), entry), routes);
+    auto *minutes = new QSpinBox(entry);
+    minutes->setRange(0, 1440);
+    minutes->setSuffix(QStringLiteral(" min"));
+    minutes->setSpecialValueText(QStringLiteral("não informado"));
+    row(entry, entryForm, "Tempo exposto por dia (mi&nutos):", minutes);
     row(entry, entryForm, "&Método e instrumentos:", lines(entry));
     row(entry, entryForm, "&Proteção (EPC, EPI com CA):", lines(entry));
     auto *conclusion = new QComboBox(entry);

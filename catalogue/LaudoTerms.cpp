@@ -51,6 +51,12 @@ constexpr std::span<const Conclusion> kOffered[] = {
 };
 static_assert(std::size(kOffered) == kHazardCount);
 
+constexpr LaudoScope kScopes[] = {LaudoScope::Individual, LaudoScope::Coletivo};
+constexpr ExposureRoute kRoutes[] = {ExposureRoute::Respiratoria, ExposureRoute::Cutanea,
+                                     ExposureRoute::Digestiva};
+constexpr int kChemicalAgents = 9;
+constexpr int kBiologicalAgents = 10;
+
 constexpr Exposure kExposures[] = {Exposure::HabitualEPermanente, Exposure::Intermitente,
                                    Exposure::Eventual};
 constexpr Profession kProfessions[] = {Profession::EngenheiroSeguranca, Profession::MedicoTrabalho};
@@ -116,6 +122,45 @@ const char *exposureText(Exposure exposure)
 std::span<const Exposure> exposures()
 {
     return kExposures;
+}
+
+const char *scopeText(LaudoScope scope)
+{
+    switch (scope) {
+    case LaudoScope::Individual:
+        return "Individual";
+    case LaudoScope::Coletivo:
+        return "Coletivo";
+    }
+    return "";
+}
+
+std::span<const LaudoScope> scopes()
+{
+    return kScopes;
+}
+
+const char *routeText(ExposureRoute route)
+{
+    switch (route) {
+    case ExposureRoute::Respiratoria:
+        return "respiratória";
+    case ExposureRoute::Cutanea:
+        return "cutânea";
+    case ExposureRoute::Digestiva:
+        return "digestiva";
+    }
+    return "";
+}
+
+std::span<const ExposureRoute> exposureRoutes()
+{
+    return kRoutes;
+}
+
+bool routeApplies(int hazard)
+{
+    return hazard == kChemicalAgents || hazard == kBiologicalAgents;
 }
 
 const char *professionText(Profession profession)

@@ -2,8 +2,10 @@
 
 #include "catalogue/HazardCatalogue.h"
 #include "catalogue/HazardLegalBasis.h"
+#include "laudo/InspectionTab.h"
 #include "laudo/LaudoFields.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -11,6 +13,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -80,6 +83,13 @@ void AgentsTab::buildTab()
     entry_ = new QWidget(this);
     entry_->setObjectName(QStringLiteral("agentEntry"));
     auto *form = new QFormLayout(entry_);
+    lstGruposExpostos_ = new QListWidget(entry_);
+    lstGruposExpostos_->setObjectName(QStringLiteral("lstGruposExpostos"));
+    // Four rows in view, as the boxes of several lines.
+    lstGruposExpostos_->setFixedHeight(lstGruposExpostos_->fontMetrics().height() * 5 +
+                                       2 * lstGruposExpostos_->frameWidth());
+    form->addRow(caption(QStringLiteral("&Grupos expostos:"), lstGruposExpostos_, entry_),
+                 lstGruposExpostos_);
     txtExpostos_ = textBox(QStringLiteral("txtExpostos"), entry_);
     form->addRow(caption(QStringLiteral("Setores e funções e&xpostos:"), txtExpostos_, entry_),
                  txtExpostos_);
@@ -92,6 +102,38 @@ void AgentsTab::buildTab()
                                static_cast<int>(exposure));
     form->addRow(caption(QStringLiteral("&Tipo de exposição:"), cboExposicao_, entry_),
                  cboExposicao_);
+    // The routes, for the chemical and biological agents; a physical agent
+    // has none, which is said in their place.
+    auto *routes = new QWidget(entry_);
+    routes->setObjectName(QStringLiteral("routes"));
+    auto *routesRow = new QHBoxLayout(routes);
+    routesRow->setContentsMargins(0, 0, 0, 0);
+    chkRespiratoria_ = new QCheckBox(QStringLiteral("Resp&iratória"), routes);
+    chkRespiratoria_->setObjectName(QStringLiteral("chkRespiratoria"));
+    chkCutanea_ = new QCheckBox(QStringLiteral("C&utânea"), routes);
+    chkCutanea_->setObjectName(QStringLiteral("chkCutanea"));
+    chkDigestiva_ = new QCheckBox(QStringLiteral("&Digestiva"), routes);
+    chkDigestiva_->setObjectName(QStringLiteral("chkDigestiva"));
+    lblViaNaoSeAplica_ = new QLabel(QStringLiteral("não se aplica (agente físico)"), routes);
+    lblViaNaoSeAplica_->setObjectName(QStringLiteral("lblViaNaoSeAplica"));
+    for (QWidget *widget :
+         {static_cast<QWidget *>(chkRespiratoria_), static_cast<QWidget *>(chkCutanea_),
+          static_cast<QWidget *>(chkDigestiva_), static_cast<QWidget *>(lblViaNaoSeAplica_)})
+        routesRow->addWidget(widget);
+    routesRow->addStretch(1);
+    auto *routesCaption = new QLabel(QStringLiteral("Via de exposição:"), entry_);
+    routesCaption->setObjectName(QStringLiteral("lblVias"));
+    form->addRow(routesCaption, routes);
+    for (QCheckBox *box : {chkRespiratoria_, chkCutanea_, chkDigestiva_})
+        box->setAccessibleDescription(routesCaption->text());
+    spnMinutosDia_ = new QSpinBox(entry_);
+    spnMinutosDia_->setObjectName(QStringLiteral("spnMinutosDia"));
+    spnMinutosDia_->setRange(0, store::kMinutesInDay);
+    spnMinutosDia_->setSuffix(QStringLiteral(" min"));
+    spnMinutosDia_->setSpecialValueText(QStringLiteral("não informado"));
+    form->addRow(
+        caption(QStringLiteral("Tempo exposto por dia (mi&nutos):"), spnMinutosDia_, entry_),
+        spnMinutosDia_);
     txtMetodo_ = textBox(QStringLiteral("txtMetodo"), entry_);
     form->addRow(caption(QStringLiteral("&Método e instrumentos:"), txtMetodo_, entry_),
                  txtMetodo_);
@@ -134,6 +176,75 @@ void AgentsTab::showAgents(const std::vector<int> &hazards,
         lstAgentes_->setCurrentRow(0);
 }
 
+void AgentsTab::showGroups(const std::vector<store::LaudoGroup> &groups)
+{
+    if (shown_ >= 0)
+        agents_[static_cast<size_t>(shown_)] = shownAgent();
+    groups_ = groups;
+    for (store::LaudoAgent &agent : agents_) {
+        std::erase_if(agent.exposedGroups, [this](int id) {
+            return std::none_of(groups_.begin(), groups_.end(),
+                                [id](const store::LaudoGroup &group) { return group.id == id; });
+        });
+    }
+    if (shown_ >= 0)
+        showExposedGroups(agents_[static_cast<size_t>(shown_)].exposedGroups);
+}
+
+void AgentsTab::showExposedGroups(const std::vector<int> &exposed)
+{
+    lstGruposExpostos_->clear();
+    for (size_t i = 0; i < groups_.size(); ++i) {
+        const store::LaudoGroup &group = groups_[i];
+        auto *item =
+            new QListWidgetItem(groupName(group, static_cast<int>(i) + 1), lstGruposExpostos_);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setData(Qt::UserRole, group.id);
+        item->setCheckState(std::find(exposed.begin(), exposed.end(), group.id) != exposed.end()
+                                ? Qt::Checked
+                                : Qt::Unchecked);
+    }
+    if (lstGruposExpostos_->count() > 0)
+        lstGruposExpostos_->setCurrentRow(0);
+}
+
+std::vector<int> AgentsTab::checkedGroups() const
+{
+    std::vector<int> exposed;
+    for (int i = 0; i < lstGruposExpostos_->count(); ++i) {
+        const QListWidgetItem *item = lstGruposExpostos_->item(i);
+        if (item->checkState() == Qt::Checked)
+            exposed.push_back(item->data(Qt::UserRole).toInt());
+    }
+    return exposed;
+}
+
+void AgentsTab::showRoutes(int hazard, int routes)
+{
+    const bool applies = catalogue::routeApplies(hazard);
+    const std::pair<QCheckBox *, catalogue::ExposureRoute> boxes[] = {
+        {chkRespiratoria_, catalogue::ExposureRoute::Respiratoria},
+        {chkCutanea_, catalogue::ExposureRoute::Cutanea},
+        {chkDigestiva_, catalogue::ExposureRoute::Digestiva}};
+    for (const auto &[box, route] : boxes) {
+        box->setChecked((routes & static_cast<int>(route)) != 0);
+        box->setVisible(applies);
+    }
+    lblViaNaoSeAplica_->setVisible(!applies);
+}
+
+int AgentsTab::checkedRoutes() const
+{
+    int routes = 0;
+    if (chkRespiratoria_->isChecked())
+        routes |= static_cast<int>(catalogue::ExposureRoute::Respiratoria);
+    if (chkCutanea_->isChecked())
+        routes |= static_cast<int>(catalogue::ExposureRoute::Cutanea);
+    if (chkDigestiva_->isChecked())
+        routes |= static_cast<int>(catalogue::ExposureRoute::Digestiva);
+    return routes;
+}
+
 void AgentsTab::chooseAgent(int row)
 {
     if (shown_ >= 0)
@@ -145,9 +256,12 @@ void AgentsTab::chooseAgent(int row)
 
 void AgentsTab::showAgent(const store::LaudoAgent &agent)
 {
+    showExposedGroups(agent.exposedGroups);
     txtExpostos_->setPlainText(agent.exposed);
     txtFontes_->setPlainText(agent.sources);
     choose(cboExposicao_, agent.exposure);
+    showRoutes(agent.hazard, agent.routes);
+    spnMinutosDia_->setValue(agent.minutesPerDay);
     txtMetodo_->setPlainText(agent.method);
     txtProtecao_->setPlainText(agent.protection);
     // The conclusions the hazard's annex gives, after an empty choice, and
@@ -174,9 +288,15 @@ store::LaudoAgent AgentsTab::shownAgent() const
 {
     store::LaudoAgent agent;
     agent.hazard = agents_[static_cast<size_t>(shown_)].hazard;
+    agent.exposedGroups = checkedGroups();
     agent.exposed = txtExpostos_->toPlainText();
     agent.sources = txtFontes_->toPlainText();
     agent.exposure = chosen<catalogue::Exposure>(cboExposicao_);
+    // A physical agent's routes are not shown: whatever a file held is kept.
+    agent.routes = catalogue::routeApplies(agent.hazard)
+                       ? checkedRoutes()
+                       : agents_[static_cast<size_t>(shown_)].routes;
+    agent.minutesPerDay = spnMinutosDia_->value();
     agent.method = txtMetodo_->toPlainText();
     agent.protection = txtProtecao_->toPlainText();
     agent.conclusion = chosen<catalogue::Conclusion>(cboConclusao_);

@@ -6,8 +6,11 @@
 
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
+class QLabel;
 class QListWidget;
+class QSpinBox;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -29,6 +32,9 @@ public:
     std::vector<store::LaudoAgent> typed() const;
     // Shows the entry of `hazard`, when it is listed.
     void showHazard(int hazard);
+    // The groups assessed, to choose the exposed ones from; a group no
+    // longer listed is no longer exposed.
+    void showGroups(const std::vector<store::LaudoGroup> &groups);
 
 private:
     void buildTab();
@@ -37,10 +43,21 @@ private:
     store::LaudoAgent shownAgent() const;
     void clearAgent();
 
+    void showExposedGroups(const std::vector<int> &exposed);
+    std::vector<int> checkedGroups() const;
+    void showRoutes(int hazard, int routes);
+    int checkedRoutes() const;
+
     QListWidget *lstAgentes_ = nullptr;
+    QListWidget *lstGruposExpostos_ = nullptr;
     QPlainTextEdit *txtExpostos_ = nullptr;
     QPlainTextEdit *txtFontes_ = nullptr;
     QComboBox *cboExposicao_ = nullptr;
+    QCheckBox *chkRespiratoria_ = nullptr;
+    QCheckBox *chkCutanea_ = nullptr;
+    QCheckBox *chkDigestiva_ = nullptr;
+    QLabel *lblViaNaoSeAplica_ = nullptr;
+    QSpinBox *spnMinutosDia_ = nullptr;
     QPlainTextEdit *txtMetodo_ = nullptr;
     QPlainTextEdit *txtProtecao_ = nullptr;
     QComboBox *cboConclusao_ = nullptr;
@@ -50,6 +67,7 @@ private:
     // One entry for each listed hazard, in the list's order; the one shown
     // is taken from the boxes when another is chosen and when read.
     std::vector<store::LaudoAgent> agents_;
+    std::vector<store::LaudoGroup> groups_;
     int shown_ = -1;
 };
 

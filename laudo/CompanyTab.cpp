@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QStandardItemModel>
 
 namespace laudo {
@@ -68,10 +67,6 @@ void CompanyTab::buildTab()
     cnaeRow->addWidget(txtCnae_, 1);
     cnaeRow->addWidget(lblCnaeDescricao_, 3);
     form->addRow(caption(QStringLiteral("CN&AE principal:"), txtCnae_, this), cnaeRow);
-
-    txtSetores_ = textBox(QStringLiteral("txtSetores"), this);
-    form->addRow(caption(QStringLiteral("Set&ores e funções avaliados:"), txtSetores_, this),
-                 txtSetores_);
 
     txtLocalMunicipio_ = lineBox(QStringLiteral("txtLocalMunicipio"), this);
     cboLocalUf_ = ufBox(QStringLiteral("cboLocalUf"), this);
@@ -156,7 +151,6 @@ void CompanyTab::showCompany(const store::LaudoCompany &company)
     proposePlace();
     txtCep_->setText(company.cep);
     txtCnae_->setText(company.cnae);
-    txtSetores_->setPlainText(company.sectorsAndFunctions);
 }
 
 store::LaudoCompany CompanyTab::typed() const
@@ -171,7 +165,6 @@ store::LaudoCompany CompanyTab::typed() const
     company.uf = chosenUf(cboUf_);
     company.cep = txtCep_->text();
     company.cnae = txtCnae_->text();
-    company.sectorsAndFunctions = txtSetores_->toPlainText();
     company.placeMunicipio = txtLocalMunicipio_->text();
     company.placeUf = chosenUf(cboLocalUf_);
     return company;

@@ -8,13 +8,12 @@ class QComboBox;
 class QCompleter;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QStandardItemModel;
 
 namespace laudo {
 
-// The tab "Empresa": the company's CNPJ, address and main CNAE subclass, the
-// sectors and functions assessed and the place of the assessment. The name
+// The tab "Empresa": the company's CNPJ, address and main CNAE subclass and
+// the place of the assessment (its groups of workers are on "Avaliação"). The name
 // is the company form's, not this tab's.
 class CompanyTab final : public QWidget {
     Q_OBJECT
@@ -45,7 +44,6 @@ private:
     QLineEdit *txtCep_ = nullptr;
     QLineEdit *txtCnae_ = nullptr;
     QLabel *lblCnaeDescricao_ = nullptr;
-    QPlainTextEdit *txtSetores_ = nullptr;
     QLineEdit *txtLocalMunicipio_ = nullptr;
     QComboBox *cboLocalUf_ = nullptr;
     QCompleter *cnaeCompleter_ = nullptr;

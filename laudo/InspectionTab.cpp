@@ -57,11 +57,9 @@ void InspectionTab::buildTab()
     txtDataFim_->setPlaceholderText(QStringLiteral("se mais de um dia"));
     auto *days = new QHBoxLayout;
     days->addWidget(txtDataInicio_, 1);
-    days->addWidget(caption(QStringLiteral("a&té:"), txtDataFim_, this));
+    days->addWidget(caption(QStringLiteral("Úl&timo dia:"), txtDataFim_, this));
     days->addWidget(txtDataFim_, 1);
     form->addRow(caption(QStringLiteral("&Data da avaliação:"), txtDataInicio_, this), days);
-    // "até" alone says little to a screen reader, nor in a message.
-    txtDataFim_->setAccessibleName(QStringLiteral("Último dia da avaliação"));
     cboAbrangencia_ = choiceBox(QStringLiteral("cboAbrangencia"), this);
     cboAbrangencia_->addItem(QString());
     for (const catalogue::LaudoScope scope : catalogue::scopes())
@@ -100,9 +98,8 @@ void InspectionTab::buildTab()
     spnTrabalhadores_->setRange(0, store::kMostWorkersInGroup);
     // Zero is "not given": a group assessed has at least one worker.
     spnTrabalhadores_->setSpecialValueText(QStringLiteral("não informado"));
-    entry->addRow(
-        caption(QStringLiteral("Nº de t&rabalhadores:"), spnTrabalhadores_, groupEntry_),
-        spnTrabalhadores_);
+    entry->addRow(caption(QStringLiteral("Nº de t&rabalhadores:"), spnTrabalhadores_, groupEntry_),
+                  spnTrabalhadores_);
     txtAtividades_ = textBox(QStringLiteral("txtAtividades"), groupEntry_);
     entry->addRow(
         caption(QStringLiteral("&Atividades desenvolvidas:"), txtAtividades_, groupEntry_),
@@ -125,8 +122,9 @@ void InspectionTab::showInspection(const store::LaudoInspection &inspection,
     txtDataInicio_->setText(typedDay(inspection.first));
     txtDataFim_->setText(typedDay(inspection.last));
     cboAbrangencia_->setCurrentIndex(
-        inspection.scope ? std::max(0, cboAbrangencia_->findData(static_cast<int>(*inspection.scope)))
-                         : 0);
+        inspection.scope
+            ? std::max(0, cboAbrangencia_->findData(static_cast<int>(*inspection.scope)))
+            : 0);
     shown_ = -1;
     groups_ = groups;
     showing_ = true;

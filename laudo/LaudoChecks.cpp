@@ -4,6 +4,8 @@
 #include "catalogue/HazardLegalBasis.h"
 #include "catalogue/Identifiers.h"
 
+#include <QRegularExpression>
+
 namespace laudo {
 
 namespace {
@@ -31,7 +33,64 @@ catalogue::Checked checkCnae(std::string_view typed)
     return {{}, "Nenhuma subclasse da CNAE 2.3 tem este código."};
 }
 
+// A day typed in a box; nullopt with `problem` set when it is none.
+std::optional<QDate> typedDay(const QString &text, QString &problem)
+{
+    static const QRegularExpression separated(
+        QStringLiteral("^([0-9]{1,2})[/.-]([0-9]{1,2})[/.-]([0-9]{4})$"));
+    static const QRegularExpression together(QStringLiteral("^([0-9]{2})([0-9]{2})([0-9]{4})$"));
+    const QString typed = text.trimmed();
+    QRegularExpressionMatch match = separated.match(typed);
+    if (!match.hasMatch())
+        match = together.match(typed);
+    if (!match.hasMatch()) {
+        problem = QStringLiteral("escreva o dia como dd/mm/aaaa, por exemplo 05/11/2026.");
+        return std::nullopt;
+    }
+    const QDate day(match.captured(3).toInt(), match.captured(2).toInt(),
+                    match.captured(1).toInt());
+    if (!day.isValid()) {
+        problem = QStringLiteral("o dia %1 não existe no calendário.").arg(typed);
+        return std::nullopt;
+    }
+    return day;
+}
+
 } // namespace
+
+std::optional<Refusal> readInspectionDays(const QString &first, const QString &last,
+                                          const QDate &today, store::LaudoInspection &inspection)
+{
+    inspection.first = QDate();
+    inspection.last = QDate();
+    const std::pair<const QString *, CheckedBox> boxes[] = {{&first, CheckedBox::InspectionFirst},
+                                                            {&last, CheckedBox::InspectionLast}};
+    QDate days[2];
+    for (int i = 0; i < 2; ++i) {
+        const auto &[text, box] = boxes[i];
+        if (text->trimmed().isEmpty())
+            continue;
+        QString problem;
+        const std::optional<QDate> day = typedDay(*text, problem);
+        if (!day)
+            return Refusal{box, problem};
+        if (*day > today)
+            return Refusal{box, QStringLiteral("a avaliação não pode ser depois de hoje, %1.")
+                                    .arg(today.toString(QStringLiteral("dd/MM/yyyy")))};
+        days[i] = *day;
+    }
+    if (days[1].isValid() && !days[0].isValid())
+        return Refusal{CheckedBox::InspectionFirst,
+                       QStringLiteral("informe também o primeiro dia da avaliação.")};
+    if (days[1].isValid() && days[1] < days[0])
+        return Refusal{CheckedBox::InspectionLast,
+                       QStringLiteral("o último dia vem antes do primeiro, %1.")
+                           .arg(days[0].toString(QStringLiteral("dd/MM/yyyy")))};
+    inspection.first = days[0];
+    if (days[1] != days[0])
+        inspection.last = days[1];
+    return std::nullopt;
+}
 
 std::optional<Refusal> normaliseIdentifiers(store::LaudoRecord &laudo)
 {

@@ -9,7 +9,18 @@
 namespace laudo {
 
 // The boxes whose text is checked before the laudo is saved.
-enum class CheckedBox { Cnpj, Uf, Cep, Cnae, PlaceUf, Registration, Art, Conclusion };
+enum class CheckedBox {
+    Cnpj,
+    Uf,
+    Cep,
+    Cnae,
+    PlaceUf,
+    Registration,
+    Art,
+    InspectionFirst,
+    InspectionLast,
+    Conclusion
+};
 
 struct Refusal {
     CheckedBox box;
@@ -22,6 +33,14 @@ struct Refusal {
 // nothing is required. The first box refused, in the window's reading order,
 // is returned, and `laudo` is then not to be saved.
 std::optional<Refusal> normaliseIdentifiers(store::LaudoRecord &laudo);
+
+// The days of the inspection as typed ("14/12/2026"; "14.12.2026",
+// "14-12-2026" and "14122026" too) into `inspection`. Either empty box is
+// left without a day; a last day equal to the first is no last day. Refused:
+// a text that is no day, a day after `today`, a last day before the first or
+// without it.
+std::optional<Refusal> readInspectionDays(const QString &first, const QString &last,
+                                          const QDate &today, store::LaudoInspection &inspection);
 
 // The first agent, in hazard order, whose conclusion its annex does not give
 // (kept from a file of an earlier version until the professional chooses).

@@ -3,6 +3,7 @@
 #include "laudo/AgentsTab.h"
 #include "laudo/CompanyTab.h"
 #include "laudo/FoundHazards.h"
+#include "laudo/InspectionTab.h"
 #include "laudo/LaudoFields.h"
 #include "laudo/ProfessionalMemory.h"
 #include "laudo/ProfessionalTab.h"
@@ -10,6 +11,7 @@
 #include "store/LaudoStore.h"
 #include "ui/MessageBox.h"
 
+#include <QDate>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -38,6 +40,10 @@ QString boxObjectName(CheckedBox box)
         return QStringLiteral("txtRegistro");
     case CheckedBox::Art:
         return QStringLiteral("txtArt");
+    case CheckedBox::InspectionFirst:
+        return QStringLiteral("txtDataInicio");
+    case CheckedBox::InspectionLast:
+        return QStringLiteral("txtDataFim");
     case CheckedBox::Conclusion:
         return QStringLiteral("cboConclusao");
     }
@@ -63,10 +69,14 @@ void frmLaudo::buildWindow()
     tabs_->setObjectName(QStringLiteral("tabLaudo"));
     company_ = new CompanyTab(tabs_);
     professional_ = new ProfessionalTab(tabs_);
+    inspection_ = new InspectionTab(tabs_);
     agents_ = new AgentsTab(tabs_);
     tabs_->addTab(company_, QStringLiteral("Empresa"));
     tabs_->addTab(professional_, QStringLiteral("Responsável técnico"));
+    tabs_->addTab(inspection_, QStringLiteral("Avaliação"));
     tabs_->addTab(agents_, QStringLiteral("Agentes"));
+    connect(inspection_, &InspectionTab::groupsChanged, this,
+            [this] { agents_->showGroups(inspection_->typedGroups()); });
     layout->addWidget(tabs_);
 
     auto *buttons = new QDialogButtonBox(this);
@@ -121,7 +131,9 @@ bool frmLaudo::Form_Load()
     professional_->showProfessional(stored->professional == store::LaudoProfessional{}
                                         ? rememberedProfessional()
                                         : stored->professional);
+    inspection_->showInspection(stored->inspection, stored->groups);
     agents_->showAgents(*hazards, stored->agents);
+    agents_->showGroups(stored->groups);
     tabs_->setCurrentIndex(0);
     company_->findChild<QWidget *>(QStringLiteral("txtCnpj"))->setFocus();
     return true;
@@ -132,8 +144,14 @@ void frmLaudo::cmdSalvar_Click()
     store::LaudoRecord laudo;
     laudo.company = company_->typed();
     laudo.professional = professional_->typed();
+    laudo.inspection.scope = inspection_->typedScope();
+    laudo.groups = inspection_->typedGroups();
     laudo.agents = agents_->typed();
     std::optional<Refusal> refused = normaliseIdentifiers(laudo);
+    if (!refused) {
+        const TypedDays days = inspection_->typedDays();
+        refused = readInspectionDays(days.first, days.last, QDate::currentDate(), laudo.inspection);
+    }
     if (!refused)
         refused = checkConclusions(laudo);
     if (refused) {

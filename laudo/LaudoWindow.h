@@ -15,10 +15,11 @@ namespace laudo {
 
 class AgentsTab;
 class CompanyTab;
+class InspectionTab;
 class ProfessionalTab;
 
 // frmLaudo, "Dados do laudo": what the laudo pages of the report print, in
-// three tabs. "Salvar" checks the identifiers and stores the whole laudo in
+// four tabs. "Salvar" checks the identifiers and stores the whole laudo in
 // one transaction; "Cancelar" (and Escape) writes nothing.
 class frmLaudo final : public ui::Dialog {
     Q_OBJECT
@@ -44,6 +45,7 @@ private:
     QTabWidget *tabs_ = nullptr;
     CompanyTab *company_ = nullptr;
     ProfessionalTab *professional_ = nullptr;
+    InspectionTab *inspection_ = nullptr;
     AgentsTab *agents_ = nullptr;
 };
 

@@ -195,6 +195,48 @@ QString addressOf(const store::LaudoCompany &company)
                   QStringLiteral(" - "));
 }
 
+QString dayText(const QDate &day)
+{
+    return day.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+void inspectionDays(Flow &flow, const store::LaudoInspection &inspection)
+{
+    if (!inspection.first.isValid())
+        return;
+    if (inspection.last.isValid())
+        field(flow, laudo::kInspectionDays,
+              words(laudo::kInspectionPeriod)
+                  .arg(dayText(inspection.first), dayText(inspection.last)));
+    else
+        field(flow, laudo::kInspectionDay, dayText(inspection.first));
+}
+
+// "Fundição - Forneiro", or "Grupo 2" while neither is given.
+QString groupName(const store::LaudoGroup &group, int position)
+{
+    const QString name = joined({group.sector, group.function}, QStringLiteral(" - "));
+    return name.isEmpty() ? words(laudo::kGroupUnnamed).arg(position) : name;
+}
+
+void groupsAssessed(Flow &flow, const std::vector<store::LaudoGroup> &groups)
+{
+    if (groups.empty())
+        return;
+    flow.heading(words(laudo::kGroupsAssessed), kTextSize, kParagraphSpace);
+    int position = 0;
+    for (const store::LaudoGroup &group : groups) {
+        ++position;
+        flow.lines(words(laudo::kGroupLine).arg(position).arg(groupName(group, position)),
+                   kTextSize, false);
+        field(flow, laudo::kGroupSector, group.sector);
+        field(flow, laudo::kGroupFunction, group.function);
+        if (group.workers > 0)
+            field(flow, laudo::kGroupWorkers, QString::number(group.workers));
+        field(flow, laudo::kGroupActivities, group.activities);
+    }
+}
+
 void identification(Flow &flow, const ReportContent &content)
 {
     const store::LaudoCompany &company = content.laudo.company;
@@ -206,8 +248,10 @@ void identification(Flow &flow, const ReportContent &content)
                                    ? words(catalogue::professionText(*professional.profession))
                                    : QString();
 
+    const store::LaudoRecord &laudo = content.laudo;
     if (content.companyName.trimmed().isEmpty() && company == store::LaudoCompany{} &&
-        professional == store::LaudoProfessional{})
+        professional == store::LaudoProfessional{} &&
+        laudo.inspection == store::LaudoInspection{} && laudo.groups.empty())
         return;
     flow.heading(words(laudo::kIdentification), kHeadingSize, kHeadingSpace);
     field(flow, laudo::kCompany, content.companyName);
@@ -219,7 +263,10 @@ void identification(Flow &flow, const ReportContent &content)
     } else {
         field(flow, laudo::kCnae, company.cnae);
     }
-    labelledText(flow, laudo::kSectorsAssessed, company.sectorsAndFunctions);
+    inspectionDays(flow, laudo.inspection);
+    if (laudo.inspection.scope)
+        field(flow, laudo::kScope, words(catalogue::scopeText(*laudo.inspection.scope)));
+    groupsAssessed(flow, laudo.groups);
     flow.space(kParagraphSpace);
     field(flow, laudo::kProfessional, professional.name);
     field(flow, laudo::kProfession, profession);
@@ -247,6 +294,45 @@ bool isPending(const store::LaudoAgent &agent)
                                 !catalogue::isAllowedFor(agent.hazard, *agent.conclusion));
 }
 
+// The exposed groups by name, in the order of the groups: "Fundição -
+// Forneiro; Usinagem - Torneiro".
+QString exposedGroups(const std::vector<store::LaudoGroup> &groups, const std::vector<int> &ids)
+{
+    QStringList names;
+    int position = 0;
+    for (const store::LaudoGroup &group : groups) {
+        ++position;
+        if (std::find(ids.begin(), ids.end(), group.id) != ids.end())
+            names.append(groupName(group, position));
+    }
+    return names.join(QStringLiteral("; "));
+}
+
+// "respiratória e cutânea"; nothing for a physical agent.
+QString routesText(const store::LaudoAgent &agent)
+{
+    if (!catalogue::routeApplies(agent.hazard))
+        return {};
+    QStringList routes;
+    for (const catalogue::ExposureRoute route : catalogue::exposureRoutes()) {
+        if ((agent.routes & static_cast<int>(route)) != 0)
+            routes.append(words(catalogue::routeText(route)));
+    }
+    return routes.join(words(laudo::kRoutesJoin));
+}
+
+// "45 min", "2 h", "2 h 30 min".
+QString durationText(int minutes)
+{
+    const int hours = minutes / 60;
+    const int rest = minutes % 60;
+    if (hours == 0)
+        return QStringLiteral("%1 min").arg(rest);
+    if (rest == 0)
+        return QStringLiteral("%1 h").arg(hours);
+    return QStringLiteral("%1 h %2 min").arg(hours).arg(rest);
+}
+
 void agentSection(Flow &flow, const ReportContent &content, const store::LaudoAgent &agent)
 {
     const catalogue::Hazard &hazard = catalogue::hazard(agent.hazard);
@@ -259,11 +345,17 @@ void agentSection(Flow &flow, const ReportContent &content, const store::LaudoAg
           gradeText(content.grades[static_cast<std::size_t>(agent.hazard - 1)]));
     field(flow, laudo::kLegalBasis, words(basis.legalBasis));
     field(flow, laudo::kEsocial, esocialCode(basis));
+    field(flow, laudo::kExposedGroups, exposedGroups(content.laudo.groups, agent.exposedGroups));
     labelledText(flow, laudo::kExposed, agent.exposed);
     labelledText(flow, laudo::kSources, agent.sources);
-    if (agent.exposure) {
+    const QString routes = routesText(agent);
+    if (agent.exposure || !routes.isEmpty() || agent.minutesPerDay > 0) {
         flow.space(kParagraphSpace);
-        field(flow, laudo::kExposure, words(catalogue::exposureText(*agent.exposure)));
+        if (agent.exposure)
+            field(flow, laudo::kExposure, words(catalogue::exposureText(*agent.exposure)));
+        field(flow, laudo::kRoutes, routes);
+        if (agent.minutesPerDay > 0)
+            field(flow, laudo::kTimePerDay, durationText(agent.minutesPerDay));
     }
     labelledText(flow, laudo::kMethod, agent.method);
     labelledText(flow, laudo::kProtection, agent.protection);

@@ -5,9 +5,16 @@
 //
 //   Laudo        one row (Codigo 1): the company's identification and who signs
 //   LaudoAgente  one row per agent found, keyed by its hazard number (1..15)
+//   LaudoInspecao         one row (Codigo 1): the days of the inspection, the scope
+//   LaudoGrupo            one row per group of workers assessed, keyed by its id
+//   LaudoExposto          one row per agent and group exposed to it
+//   LaudoAgenteExposicao  an agent's routes of exposure and minutes a day
 //
-// A file made before the laudo has neither table; they are added by the first
-// save, so until then the file is only read. The choices (profession, kind of
+// A file made before the laudo has none of these tables, one saved by the
+// first laudo only the first two; the missing ones are added by the next
+// save, so until then the file is only read. Such a file's text of the sectors
+// and functions (Laudo.SetoresFuncoes) is read as the activities of a first
+// group; a save writes there a text of the groups, one a line. The choices (profession, kind of
 // exposure, conclusion) are stored as their number in the order of
 // catalogue/LaudoTerms.h, Null when none was chosen.
 #include "core/Result.h"
@@ -24,9 +31,10 @@ class Database;
 core::Result<LaudoRecord> readLaudo(Database &database);
 
 // Stores `laudo` in place of what was stored, in one transaction: all of it or
-// none. The first save adds the laudo tables in that same transaction. An
-// agent outside 1..15, two agents of one hazard, or a choice outside its list
-// is refused before anything is written.
+// none. A save adds the missing tables in that same transaction. An agent
+// outside 1..15, two agents of one hazard, a choice outside its list, a group
+// exposed that is not listed, or a number out of its range is refused before
+// anything is written.
 core::Status saveLaudo(Database &database, const LaudoRecord &laudo);
 
 } // namespace store

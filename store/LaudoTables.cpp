@@ -4,6 +4,7 @@
 #include "store/sqlcipher.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <span>
 
@@ -44,6 +45,21 @@ constexpr ColumnShape kAgentShape[] = {
     {"Conclusao", "SMALLINT"}, {"Recomendacoes", "TEXT"},
 };
 
+constexpr ColumnShape kInspectionShape[] = {
+    {"Codigo", "INTEGER"}, {"Inicio", "TEXT"}, {"Fim", "TEXT"}, {"Abrangencia", "SMALLINT"}};
+
+constexpr ColumnShape kGroupShape[] = {{"Grupo", "INTEGER"},
+                                       {"Setor", "TEXT"},
+                                       {"Funcao", "TEXT"},
+                                       {"Trabalhadores", "INTEGER"},
+                                       {"Atividades", "TEXT"}};
+
+constexpr ColumnShape kExposedShape[] = {
+    {"Codigo", "INTEGER"}, {"Agente", "INTEGER"}, {"Grupo", "INTEGER"}};
+
+constexpr ColumnShape kAgentExposureShape[] = {
+    {"Agente", "INTEGER"}, {"Vias", "SMALLINT"}, {"MinutosDia", "SMALLINT"}};
+
 constexpr const char *kCreateLaudoSql =
     "CREATE TABLE Laudo (Codigo INTEGER NOT NULL PRIMARY KEY, Cnpj TEXT, Logradouro TEXT, "
     "Numero TEXT, Complemento TEXT, Bairro TEXT, Municipio TEXT, Uf TEXT, Cep TEXT, Cnae TEXT, "
@@ -53,6 +69,22 @@ constexpr const char *kCreateLaudoSql =
 constexpr const char *kCreateAgentsSql =
     "CREATE TABLE LaudoAgente (Agente INTEGER NOT NULL PRIMARY KEY, Expostos TEXT, Fontes TEXT, "
     "Exposicao SMALLINT, Metodo TEXT, Protecao TEXT, Conclusao SMALLINT, Recomendacoes TEXT)";
+
+constexpr const char *kCreateInspectionSql =
+    "CREATE TABLE LaudoInspecao (Codigo INTEGER NOT NULL PRIMARY KEY, Inicio TEXT, Fim TEXT, "
+    "Abrangencia SMALLINT)";
+
+constexpr const char *kCreateGroupsSql =
+    "CREATE TABLE LaudoGrupo (Grupo INTEGER NOT NULL PRIMARY KEY, Setor TEXT, Funcao TEXT, "
+    "Trabalhadores INTEGER, Atividades TEXT)";
+
+constexpr const char *kCreateExposedSql =
+    "CREATE TABLE LaudoExposto (Codigo INTEGER NOT NULL PRIMARY KEY, Agente INTEGER, "
+    "Grupo INTEGER)";
+
+constexpr const char *kCreateAgentExposuresSql =
+    "CREATE TABLE LaudoAgenteExposicao (Agente INTEGER NOT NULL PRIMARY KEY, Vias SMALLINT, "
+    "MinutosDia SMALLINT)";
 
 // Names are compared without case, as the engine compares them.
 constexpr const char *kObjectNamedSql =
@@ -67,6 +99,12 @@ struct TableShape {
 };
 constexpr TableShape kLaudoTable{"Laudo", "PRAGMA table_info(Laudo)", kLaudoShape};
 constexpr TableShape kAgentTable{"LaudoAgente", "PRAGMA table_info(LaudoAgente)", kAgentShape};
+constexpr TableShape kWorkTables[] = {
+    {"LaudoInspecao", "PRAGMA table_info(LaudoInspecao)", kInspectionShape},
+    {"LaudoGrupo", "PRAGMA table_info(LaudoGrupo)", kGroupShape},
+    {"LaudoExposto", "PRAGMA table_info(LaudoExposto)", kExposedShape},
+    {"LaudoAgenteExposicao", "PRAGMA table_info(LaudoAgenteExposicao)", kAgentExposureShape},
+};
 
 // The pragma's columns: cid, name, type, notnull, dflt_value, pk.
 constexpr int kColumnName = 1;
@@ -128,6 +166,8 @@ core::Result<bool> tableOfShape(sqlite3 *db, const TableShape &table)
     return true;
 }
 
+} // namespace
+
 core::Status runStatement(sqlite3 *db, const char *sql)
 {
     auto statement = Statement::prepare(db, sql);
@@ -135,8 +175,6 @@ core::Status runStatement(sqlite3 *db, const char *sql)
         return statement.error();
     return statement->execute();
 }
-
-} // namespace
 
 core::Result<LaudoTablesState> laudoTablesState(sqlite3 *db)
 {
@@ -150,7 +188,22 @@ core::Result<LaudoTablesState> laudoTablesState(sqlite3 *db)
         return otherShape(
             QStringLiteral("só a tabela %1 está nele")
                 .arg(*laudo ? QStringLiteral("Laudo") : QStringLiteral("LaudoAgente")));
-    return *laudo ? LaudoTablesState::Present : LaudoTablesState::Absent;
+    QStringList present;
+    QStringList missing;
+    for (const TableShape &table : kWorkTables) {
+        auto found = tableOfShape(db, table);
+        if (!found)
+            return found.error();
+        (*found ? present : missing).append(QString::fromLatin1(table.name));
+    }
+    if (!present.isEmpty() && !missing.isEmpty())
+        return otherShape(
+            QStringLiteral("falta a tabela %1").arg(missing.join(QStringLiteral(", "))));
+    if (!present.isEmpty() && !*laudo)
+        return otherShape(QStringLiteral("faltam as tabelas Laudo e LaudoAgente"));
+    if (!*laudo)
+        return LaudoTablesState::Absent;
+    return present.isEmpty() ? LaudoTablesState::WithoutTheWork : LaudoTablesState::Present;
 }
 
 core::Status createLaudoTables(sqlite3 *db)
@@ -158,6 +211,16 @@ core::Status createLaudoTables(sqlite3 *db)
     if (core::Status created = runStatement(db, kCreateLaudoSql); !created)
         return created;
     return runStatement(db, kCreateAgentsSql);
+}
+
+core::Status createWorkTables(sqlite3 *db)
+{
+    for (const char *sql :
+         {kCreateInspectionSql, kCreateGroupsSql, kCreateExposedSql, kCreateAgentExposuresSql}) {
+        if (core::Status created = runStatement(db, sql); !created)
+            return created;
+    }
+    return {};
 }
 
 const char *const kSelectLaudoSql =
@@ -176,5 +239,25 @@ const char *const kDeleteLaudoAgentsSql = "DELETE FROM LaudoAgente";
 const char *const kInsertLaudoAgentSql =
     "INSERT INTO LaudoAgente (Agente, Expostos, Fontes, Exposicao, Metodo, Protecao, Conclusao, "
     "Recomendacoes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+
+const char *const kSelectInspectionSql =
+    "SELECT Inicio, Fim, Abrangencia FROM LaudoInspecao WHERE Codigo = 1";
+const char *const kReplaceInspectionSql =
+    "INSERT OR REPLACE INTO LaudoInspecao (Codigo, Inicio, Fim, Abrangencia) "
+    "VALUES (1, ?1, ?2, ?3)";
+const char *const kSelectGroupsSql =
+    "SELECT Grupo, Setor, Funcao, Trabalhadores, Atividades FROM LaudoGrupo ORDER BY Grupo";
+const char *const kDeleteGroupsSql = "DELETE FROM LaudoGrupo";
+const char *const kInsertGroupSql =
+    "INSERT INTO LaudoGrupo (Grupo, Setor, Funcao, Trabalhadores, Atividades) "
+    "VALUES (?1, ?2, ?3, ?4, ?5)";
+const char *const kSelectExposedSql = "SELECT Agente, Grupo FROM LaudoExposto ORDER BY Codigo";
+const char *const kDeleteExposedSql = "DELETE FROM LaudoExposto";
+const char *const kInsertExposedSql = "INSERT INTO LaudoExposto (Agente, Grupo) VALUES (?1, ?2)";
+const char *const kSelectAgentExposuresSql =
+    "SELECT Agente, Vias, MinutosDia FROM LaudoAgenteExposicao ORDER BY Agente";
+const char *const kDeleteAgentExposuresSql = "DELETE FROM LaudoAgenteExposicao";
+const char *const kInsertAgentExposureSql =
+    "INSERT INTO LaudoAgenteExposicao (Agente, Vias, MinutosDia) VALUES (?1, ?2, ?3)";
 
 } // namespace store

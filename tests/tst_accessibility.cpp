@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -205,7 +206,7 @@ private Q_SLOTS:
         QTest::newRow("Menu") << WindowMaker(
             [](const AssessmentFixture &f) { return std::unique_ptr<QWidget>(startedMenu(f)); });
         QTest::newRow("frmInformacoes") << WindowMaker(supportWindow);
-        for (int tab = 0; tab < 3; ++tab) {
+        for (int tab = 0; tab < 4; ++tab) {
             QTest::newRow(qPrintable(QStringLiteral("frmLaudo, tab %1").arg(tab + 1)))
                 << WindowMaker([tab](const AssessmentFixture &f) { return laudoWindow(f, tab); });
         }
@@ -222,11 +223,13 @@ private Q_SLOTS:
         for (QWidget *control : window->findChildren<QWidget *>()) {
             const bool actedOn = qobject_cast<QAbstractButton *>(control) != nullptr ||
                                  qobject_cast<QLineEdit *>(control) != nullptr ||
-                                 qobject_cast<QComboBox *>(control) != nullptr;
-            // A combo box's own editor is part of the combo box, which is named;
-            // a hidden control is not acted on.
+                                 qobject_cast<QComboBox *>(control) != nullptr ||
+                                 qobject_cast<QAbstractSpinBox *>(control) != nullptr;
+            // A combo box's or a spin box's own editor is part of the box,
+            // which is named; a hidden control is not acted on.
             if (!actedOn || !control->isVisibleTo(window.get()) ||
-                qobject_cast<QComboBox *>(control->parentWidget()) != nullptr)
+                qobject_cast<QComboBox *>(control->parentWidget()) != nullptr ||
+                qobject_cast<QAbstractSpinBox *>(control->parentWidget()) != nullptr)
                 continue;
             QVERIFY2(!accessibleText(control, QAccessible::Name).trimmed().isEmpty(),
                      qPrintable(QStringLiteral("%1 (%2) has no name")

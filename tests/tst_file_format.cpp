@@ -8,7 +8,9 @@
 // tests/fixtures/assessment-v1-laudo.quvera holds a laudo besides, saved once by
 // store::saveLaudo (tests/support/laudo_fixture_writer.cpp), and is never made
 // again either: a change of the laudo's tables or of the numbers its choices
-// are stored by fails here.
+// are stored by fails here. assessment-v2-laudo.quvera holds the inspection,
+// the groups of workers and each agent's exposure besides, made the same way
+// by the writer's next version.
 #include "catalogue/AnswerKeys.h"
 #include "store/Database.h"
 #include "store/DatabaseLocation.h"
@@ -31,6 +33,7 @@ namespace {
 
 const QString kFixture = QStringLiteral(QUVERA_FILE_FORMAT_FIXTURE);
 const QString kLaudoFixture = QStringLiteral(QUVERA_LAUDO_FIXTURE);
+const QString kWorkFixture = QStringLiteral(QUVERA_WORK_FIXTURE);
 
 // The answers the fixture was made with, run by run from its first key; every
 // other key of the table holds 0.
@@ -174,8 +177,16 @@ struct FieldReadBack {
     QString expected;
 };
 
-// Every field of the laudo the fixture was made with, beside what was read;
-// the choices by the number they are stored as.
+QString idList(const std::vector<int> &ids)
+{
+    QStringList numbers;
+    for (const int id : ids)
+        numbers.append(QString::number(id));
+    return numbers.join(QLatin1Char(' '));
+}
+
+// Every field of the laudo the fixture of the first laudo was made with,
+// beside what was read; the choices by the number they are stored as.
 std::vector<FieldReadBack> laudoFields(const store::LaudoRecord &laudo)
 {
     const store::LaudoCompany &c = laudo.company;
@@ -190,8 +201,6 @@ std::vector<FieldReadBack> laudoFields(const store::LaudoRecord &laudo)
         {"uf", c.uf, QStringLiteral("SP")},
         {"cep", c.cep, QStringLiteral("12245-000")},
         {"cnae", c.cnae, QStringLiteral("2451-2/00")},
-        {"sectorsAndFunctions", c.sectorsAndFunctions,
-         QStringLiteral("Fundição: forneiro, moldador\r\nUsinagem: torneiro")},
         {"placeMunicipio", c.placeMunicipio, QStringLiteral("Jacareí")},
         {"placeUf", c.placeUf, QStringLiteral("SP")},
         {"name", p.name, QStringLiteral("Conceição Araújo Gonçalves")},
@@ -200,7 +209,26 @@ std::vector<FieldReadBack> laudoFields(const store::LaudoRecord &laudo)
         {"art", p.art, QStringLiteral("28027230241812345")},
         {"cpf", p.cpf, QStringLiteral("529.982.247-25")},
         {"agent count", QString::number(laudo.agents.size()), QStringLiteral("3")},
+        // Saved before the groups: its text of the sectors and functions is a
+        // first group's activities.
+        {"group count", QString::number(laudo.groups.size()), QStringLiteral("1")},
+        {"inspection",
+         laudo.inspection == store::LaudoInspection{} ? QStringLiteral("none")
+                                                      : QStringLiteral("some"),
+         QStringLiteral("none")},
     };
+    if (laudo.groups.size() == 1) {
+        const store::LaudoGroup &g = laudo.groups[0];
+        const std::vector<FieldReadBack> group = {
+            {"group id", QString::number(g.id), QStringLiteral("1")},
+            {"group sector", g.sector, QString()},
+            {"group function", g.function, QString()},
+            {"group workers", QString::number(g.workers), QStringLiteral("0")},
+            {"group activities", g.activities,
+             QStringLiteral("Fundição: forneiro, moldador\r\nUsinagem: torneiro")},
+        };
+        fields.insert(fields.end(), group.cbegin(), group.cend());
+    }
     if (laudo.agents.size() != 3)
         return fields;
     const store::LaudoAgent &a1 = laudo.agents[0];
@@ -234,6 +262,64 @@ std::vector<FieldReadBack> laudoFields(const store::LaudoRecord &laudo)
         {"13 recommendations", a13.recommendations, QStringLiteral("Manter o prontuário (NR-10).")},
     };
     fields.insert(fields.end(), agents.cbegin(), agents.cend());
+    return fields;
+}
+
+// The fixture with the inspection and the groups: what it adds, field by
+// field (its company and professional are the first fixture's).
+std::vector<FieldReadBack> workFields(const store::LaudoRecord &laudo)
+{
+    const store::LaudoInspection &i = laudo.inspection;
+    std::vector<FieldReadBack> fields = {
+        {"cnpj", laudo.company.cnpj, QStringLiteral("12.ABC.345/01DE-35")},
+        {"placeMunicipio", laudo.company.placeMunicipio, QStringLiteral("Jacareí")},
+        {"cpf", laudo.professional.cpf, QStringLiteral("529.982.247-25")},
+        {"first day", i.first.toString(Qt::ISODate), QStringLiteral("2026-11-03")},
+        {"last day", i.last.toString(Qt::ISODate), QStringLiteral("2026-11-05")},
+        {"scope", choiceNumber(i.scope), QStringLiteral("1")},
+        {"group count", QString::number(laudo.groups.size()), QStringLiteral("3")},
+        {"agent count", QString::number(laudo.agents.size()), QStringLiteral("3")},
+    };
+    if (laudo.groups.size() != 3 || laudo.agents.size() != 3)
+        return fields;
+    const store::LaudoGroup &g1 = laudo.groups[0];
+    const store::LaudoGroup &g2 = laudo.groups[1];
+    const store::LaudoGroup &g4 = laudo.groups[2];
+    const store::LaudoAgent &a1 = laudo.agents[0];
+    const store::LaudoAgent &a9 = laudo.agents[1];
+    const store::LaudoAgent &a13 = laudo.agents[2];
+    const std::vector<FieldReadBack> rest = {
+        {"group 1 id", QString::number(g1.id), QStringLiteral("1")},
+        {"group 1 sector", g1.sector, QStringLiteral("Fundição")},
+        {"group 1 function", g1.function, QStringLiteral("Forneiro")},
+        {"group 1 workers", QString::number(g1.workers), QStringLiteral("3")},
+        {"group 1 activities", g1.activities,
+         QStringLiteral("Carrega o forno de indução.\r\nVaza o metal nas panelas.")},
+        {"group 2 id", QString::number(g2.id), QStringLiteral("2")},
+        {"group 2 function", g2.function, QStringLiteral("Moldador")},
+        {"group 2 workers", QString::number(g2.workers), QStringLiteral("5")},
+        {"group 2 activities", g2.activities, QString()},
+        {"group 4 id", QString::number(g4.id), QStringLiteral("4")},
+        {"group 4 sector", g4.sector, QStringLiteral("Manutenção")},
+        {"group 4 workers", QString::number(g4.workers), QStringLiteral("1")},
+        {"1 hazard", QString::number(a1.hazard), QStringLiteral("1")},
+        {"1 exposed", a1.exposed, QStringLiteral("Forneiro")},
+        {"1 exposed groups", idList(a1.exposedGroups), QStringLiteral("1 2")},
+        {"1 routes", QString::number(a1.routes), QStringLiteral("0")},
+        {"1 minutes", QString::number(a1.minutesPerDay), QStringLiteral("450")},
+        {"1 conclusion", choiceNumber(a1.conclusion), QStringLiteral("2")},
+        {"9 hazard", QString::number(a9.hazard), QStringLiteral("9")},
+        {"9 sources", a9.sources, QStringLiteral("Fumos metálicos")},
+        {"9 exposed groups", idList(a9.exposedGroups), QStringLiteral("1")},
+        {"9 routes", QString::number(a9.routes), QStringLiteral("5")},
+        {"9 minutes", QString::number(a9.minutesPerDay), QStringLiteral("240")},
+        {"9 conclusion", choiceNumber(a9.conclusion), QStringLiteral("5")},
+        {"13 hazard", QString::number(a13.hazard), QStringLiteral("13")},
+        {"13 exposed groups", idList(a13.exposedGroups), QStringLiteral("4")},
+        {"13 minutes", QString::number(a13.minutesPerDay), QStringLiteral("0")},
+        {"13 conclusion", choiceNumber(a13.conclusion), QStringLiteral("4")},
+    };
+    fields.insert(fields.end(), rest.cbegin(), rest.cend());
     return fields;
 }
 
@@ -314,9 +400,14 @@ private Q_SLOTS:
     void laudoReadsBackFieldByField_data()
     {
         QTest::addColumn<Opening>("opening");
-        QTest::newRow("read and write") << Opening::ReadWrite;
-        QTest::newRow("the program's file") << Opening::ProgramsFile;
-        QTest::newRow("read-only, as a template") << Opening::ReadOnly;
+        QTest::addColumn<QString>("fixture");
+        const std::pair<const char *, QString> fixtures[] = {{"first laudo", kLaudoFixture},
+                                                             {"with the groups", kWorkFixture}};
+        for (const auto &[name, fixture] : fixtures) {
+            QTest::addRow("%s, read and write", name) << Opening::ReadWrite << fixture;
+            QTest::addRow("%s, the program's file", name) << Opening::ProgramsFile << fixture;
+            QTest::addRow("%s, read-only, as a template", name) << Opening::ReadOnly << fixture;
+        }
     }
 
     // Each opening accepts the laudo's tables and reads the laudo as it was
@@ -324,19 +415,21 @@ private Q_SLOTS:
     void laudoReadsBackFieldByField()
     {
         QFETCH(Opening, opening);
+        QFETCH(QString, fixture);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString path = copyFixture(dir, kLaudoFixture);
+        const QString path = copyFixture(dir, fixture);
         QVERIFY(!path.isEmpty());
         if (opening == Opening::ReadOnly)
             QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
-        const QByteArray committed = testing::fileBytes(kLaudoFixture);
+        const QByteArray committed = testing::fileBytes(fixture);
         {
             const std::shared_ptr<store::Database> database = openAs(opening, path);
             QVERIFY(database);
             auto laudo = store::readLaudo(*database);
             QVERIFY2(laudo, qPrintable(laudo.ok() ? QString() : laudo.error().description));
-            for (const FieldReadBack &field : laudoFields(*laudo))
+            for (const FieldReadBack &field :
+                 fixture == kWorkFixture ? workFields(*laudo) : laudoFields(*laudo))
                 QVERIFY2(field.read == field.expected,
                          qPrintable(QStringLiteral("%1 reads \"%2\", not \"%3\"")
                                         .arg(QLatin1StringView(field.field), field.read.left(80),

@@ -1,4 +1,4 @@
-// The laudo window: its three tabs saved and read back, the checks at saving,
+// The laudo window: its four tabs saved and read back, the checks at saving,
 // Cancelar and Escape, the professional remembered, the agents it lists, and
 // how the main window and the results window reach it.
 #include "app/Menu.h"
@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +72,32 @@ struct LaudoForm {
             box->setText(text);
         else
             get<QPlainTextEdit>(name)->setPlainText(text);
+    }
+    void setNumber(const char *name, int value) const { get<QSpinBox>(name)->setValue(value); }
+    // A new group on "Avaliação", named as typed.
+    void addGroup(const QString &sector, const QString &function) const
+    {
+        click("cmdIncluirGrupo");
+        set("txtSetor", sector);
+        set("txtFuncao", function);
+    }
+    // The texts of a list, each checked one marked "[x] ".
+    QStringList items(const char *name) const
+    {
+        QStringList texts;
+        auto *list = get<QListWidget>(name);
+        for (int i = 0; i < list->count(); ++i) {
+            const QListWidgetItem *item = list->item(i);
+            const bool checkable = (item->flags() & Qt::ItemIsUserCheckable) != 0;
+            texts << (checkable && item->checkState() == Qt::Checked ? QStringLiteral("[x] ")
+                                                                     : QString()) +
+                         item->text();
+        }
+        return texts;
+    }
+    void check(const char *name, int row) const
+    {
+        get<QListWidget>(name)->item(row)->setCheckState(Qt::Checked);
     }
     // Chooses the item whose data is `data`, as a user picks it.
     void choose(const char *name, const QVariant &data) const
@@ -173,9 +201,9 @@ private Q_SLOTS:
 
     void init() { ui::programSettings()->clear(); }
 
-    // What is typed on the three tabs is stored whole, identifiers in the
-    // form the laudo shows them; an agent left empty is not stored.
-    void savesTheThreeTabs()
+    // What is typed on the four tabs is stored whole, identifiers and days in
+    // the form the laudo shows them; an agent left empty is not stored.
+    void savesEveryTab()
     {
         const LaudoForm l([](const AssessmentFixture &f) {
             answerSim(f, 2);
@@ -195,7 +223,6 @@ private Q_SLOTS:
         l.choose("cboUf", QStringLiteral("SP"));
         l.set("txtCep", QStringLiteral("01310100"));
         l.set("txtCnae", QStringLiteral("2511000"));
-        l.set("txtSetores", longText);
         QCOMPARE(
             l.get<QLabel>("lblCnaeDescricao")->text().contains(QStringLiteral("grau de risco")),
             true);
@@ -211,7 +238,20 @@ private Q_SLOTS:
         l.set("txtArt", QStringLiteral("2802-7230"));
         l.set("txtCpf", QStringLiteral("123.456.789-09"));
 
+        l.set("txtDataInicio", QStringLiteral("3/11/2026"));
+        l.set("txtDataFim", QStringLiteral("05.11.2026"));
+        l.choose("cboAbrangencia", static_cast<int>(catalogue::LaudoScope::Coletivo));
+        l.addGroup(QStringLiteral("Caldeiraria"), QStringLiteral("Soldador"));
+        l.setNumber("spnTrabalhadores", 4);
+        l.set("txtAtividades", longText);
+        l.addGroup(QStringLiteral("Manutenção"), QStringLiteral("Eletricista"));
+
         l.chooseAgent(11);
+        QCOMPARE(l.items("lstGruposExpostos"),
+                 QStringList({QStringLiteral("Caldeiraria - Soldador"),
+                              QStringLiteral("Manutenção - Eletricista")}));
+        l.check("lstGruposExpostos", 1);
+        l.setNumber("spnMinutosDia", 90);
         l.set("txtExpostos", accents);
         l.set("txtFontes", longText);
         l.choose("cboExposicao", static_cast<int>(catalogue::Exposure::Intermitente));
@@ -233,22 +273,39 @@ private Q_SLOTS:
                             QStringLiteral("SP"),
                             QStringLiteral("01310-100"),
                             QStringLiteral("2511-0/00"),
-                            longText,
                             QStringLiteral("Campinas"),
                             QStringLiteral("SP")};
+        expected.inspection = {QDate(2026, 11, 3), QDate(2026, 11, 5),
+                               catalogue::LaudoScope::Coletivo};
+        expected.groups = {
+            {1, QStringLiteral("Caldeiraria"), QStringLiteral("Soldador"), 4, longText},
+            {2, QStringLiteral("Manutenção"), QStringLiteral("Eletricista"), 0, QString()}};
         expected.professional = {QStringLiteral("José da Conceição"),
                                  catalogue::Profession::EngenheiroSeguranca,
                                  QStringLiteral("CREA-SP 5062891440"), QStringLiteral("28027230"),
                                  QStringLiteral("123.456.789-09")};
-        expected.agents = {{11, accents, longText, catalogue::Exposure::Intermitente,
-                            QStringLiteral("Inspeção"), QStringLiteral("EPI CA 12345"),
-                            catalogue::Conclusion::Periculosa, QStringLiteral("Treinar")}};
+        expected.agents = {{11,
+                            accents,
+                            longText,
+                            catalogue::Exposure::Intermitente,
+                            QStringLiteral("Inspeção"),
+                            QStringLiteral("EPI CA 12345"),
+                            catalogue::Conclusion::Periculosa,
+                            QStringLiteral("Treinar"),
+                            {2},
+                            0,
+                            90}};
         QCOMPARE(l.stored(), expected);
 
         // Opened again, every box shows what was stored.
         laudo::frmLaudo again(l.f.database());
         QVERIFY(again.Form_Load());
-        QCOMPARE(again.findChild<QPlainTextEdit *>(QStringLiteral("txtSetores"))->toPlainText(),
+        QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("txtDataInicio"))->text(),
+                 QStringLiteral("03/11/2026"));
+        QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("txtDataFim"))->text(),
+                 QStringLiteral("05/11/2026"));
+        QCOMPARE(again.findChild<QListWidget *>(QStringLiteral("lstGrupos"))->count(), 2);
+        QCOMPARE(again.findChild<QPlainTextEdit *>(QStringLiteral("txtAtividades"))->toPlainText(),
                  longText);
         QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("txtLocalMunicipio"))->text(),
                  QStringLiteral("Campinas"));
@@ -277,6 +334,13 @@ private Q_SLOTS:
                    "Registro profissional: O conselho do registro deve ser CREA ou CRM.");
         QTest::newRow("ART") << QByteArray("txtArt") << QStringLiteral("12A") << 1
                              << QStringLiteral("ART nº: O número da ART deve ter só dígitos.");
+        QTest::newRow("a day that does not exist")
+            << QByteArray("txtDataInicio") << QStringLiteral("31/02/2026") << 2
+            << QStringLiteral("Data da avaliação: o dia 31/02/2026 não existe no calendário.");
+        QTest::newRow("a day written otherwise")
+            << QByteArray("txtDataFim") << QStringLiteral("5 de novembro") << 2
+            << QStringLiteral("Último dia: escreva o dia como dd/mm/aaaa, por exemplo "
+                              "05/11/2026.");
     }
 
     // One box, named with what is wrong; the keyboard is put there; nothing
@@ -290,7 +354,7 @@ private Q_SLOTS:
         const LaudoForm l;
         l.set("txtBairro", QStringLiteral("Centro"));
         l.set(box.constData(), typed);
-        l.get<QTabWidget>("tabLaudo")->setCurrentIndex(2);
+        l.get<QTabWidget>("tabLaudo")->setCurrentIndex(3);
         testing::MessageBoxAnswerer answer;
         l.click("cmdSalvar");
         QVERIFY(answer.shown);
@@ -330,19 +394,22 @@ private Q_SLOTS:
     void enterSavesOutsideTextsOfSeveralLines()
     {
         const LaudoForm l([](const AssessmentFixture &f) { answerSim(f, 1); });
-        auto *setores = l.get<QPlainTextEdit>("txtSetores");
-        setores->setFocus();
-        QTest::keyClicks(setores, QStringLiteral("Solda"));
-        QTest::keyClick(setores, Qt::Key_Return);
-        QTest::keyClicks(setores, QStringLiteral("Pintura"));
-        QVERIFY(l.form->isVisible());
         l.get<QTabWidget>("tabLaudo")->setCurrentIndex(2);
+        l.click("cmdIncluirGrupo");
+        auto *activities = l.get<QPlainTextEdit>("txtAtividades");
+        activities->setFocus();
+        QTest::keyClicks(activities, QStringLiteral("Solda"));
+        QTest::keyClick(activities, Qt::Key_Return);
+        QTest::keyClicks(activities, QStringLiteral("Pintura"));
+        QVERIFY(l.form->isVisible());
+        l.get<QTabWidget>("tabLaudo")->setCurrentIndex(3);
         l.set("txtFontes", QStringLiteral("Compressor"));
         l.get("lstAgentes")->setFocus();
         QTest::keyClick(l.get("lstAgentes"), Qt::Key_Return);
         QVERIFY(!l.form->isVisible());
         const store::LaudoRecord stored = l.stored();
-        QCOMPARE(stored.company.sectorsAndFunctions, QStringLiteral("Solda\nPintura"));
+        QCOMPARE(stored.groups.size(), size_t(1));
+        QCOMPARE(stored.groups.front().activities, QStringLiteral("Solda\nPintura"));
         QCOMPARE(stored.agents.size(), size_t(1));
         QCOMPARE(stored.agents.front().sources, QStringLiteral("Compressor"));
     }
@@ -356,14 +423,93 @@ private Q_SLOTS:
             texts << tabs->tabText(i);
         QCOMPARE(texts,
                  QStringList({QStringLiteral("Empresa"), QStringLiteral("Responsável técnico"),
-                              QStringLiteral("Agentes")}));
-        l.get("txtSetores")->setFocus();
-        QTest::keyClick(l.get("txtSetores"), Qt::Key_Tab, Qt::ControlModifier);
-        QCOMPARE(tabs->currentIndex(), 1);
+                              QStringLiteral("Avaliação"), QStringLiteral("Agentes")}));
+        tabs->setCurrentIndex(2);
+        l.click("cmdIncluirGrupo");
+        l.get("txtAtividades")->setFocus();
+        QTest::keyClick(l.get("txtAtividades"), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(tabs->currentIndex(), 3);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
-        QCOMPARE(tabs->currentIndex(), 2);
+        QCOMPARE(tabs->currentIndex(), 0);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
-        QCOMPARE(tabs->currentIndex(), 1);
+        QCOMPARE(tabs->currentIndex(), 3);
+    }
+
+    // The agents choose their exposed groups from "Avaliação": a group
+    // renamed is renamed there, a group removed is no longer exposed, and the
+    // groups that stay keep their ids.
+    void agentsChooseFromTheGroups()
+    {
+        const LaudoForm l([](const AssessmentFixture &f) {
+            answerSim(f, 1);
+            answerSim(f, 9);
+        });
+        l.get<QTabWidget>("tabLaudo")->setCurrentIndex(2);
+        l.addGroup(QStringLiteral("Prensas"), QStringLiteral("Prensista"));
+        l.addGroup(QStringLiteral("Pintura"), QStringLiteral("Pintor"));
+        l.addGroup(QString(), QString());
+        QCOMPARE(l.items("lstGrupos"),
+                 QStringList({QStringLiteral("Prensas - Prensista"),
+                              QStringLiteral("Pintura - Pintor"), QStringLiteral("Grupo 3")}));
+        l.set("txtFuncao", QStringLiteral("Almoxarife"));
+        l.chooseAgent(1);
+        QCOMPARE(l.items("lstGruposExpostos"),
+                 QStringList({QStringLiteral("Prensas - Prensista"),
+                              QStringLiteral("Pintura - Pintor"), QStringLiteral("Almoxarife")}));
+        l.check("lstGruposExpostos", 1);
+        l.check("lstGruposExpostos", 2);
+        l.chooseAgent(9);
+        l.check("lstGruposExpostos", 1);
+
+        l.get<QListWidget>("lstGrupos")->setCurrentRow(1);
+        l.click("cmdExcluirGrupo");
+        QCOMPARE(l.items("lstGrupos"), QStringList({QStringLiteral("Prensas - Prensista"),
+                                                    QStringLiteral("Almoxarife")}));
+        QCOMPARE(l.get<QLineEdit>("txtFuncao")->text(), QStringLiteral("Almoxarife"));
+        QCOMPARE(l.items("lstGruposExpostos"), QStringList({QStringLiteral("Prensas - Prensista"),
+                                                            QStringLiteral("Almoxarife")}));
+        l.chooseAgent(1);
+        QCOMPARE(l.items("lstGruposExpostos"), QStringList({QStringLiteral("Prensas - Prensista"),
+                                                            QStringLiteral("[x] Almoxarife")}));
+        l.click("cmdSalvar");
+        QVERIFY(!l.form->isVisible());
+        const store::LaudoRecord stored = l.stored();
+        QCOMPARE(stored.groups.size(), size_t(2));
+        QCOMPARE(stored.groups[0].id, 1);
+        QCOMPARE(stored.groups[1].id, 3);
+        QCOMPARE(stored.groups[1].function, QStringLiteral("Almoxarife"));
+        QCOMPARE(stored.agents.size(), size_t(1));
+        QCOMPARE(stored.agents[0].hazard, 1);
+        QCOMPARE(stored.agents[0].exposedGroups, std::vector<int>{3});
+    }
+
+    void routesForChemicalAndBiologicalAgentsOnly_data()
+    {
+        QTest::addColumn<int>("hazard");
+        QTest::addColumn<bool>("routes");
+        QTest::newRow("1 noise") << 1 << false;
+        QTest::newRow("6 vibration") << 6 << false;
+        QTest::newRow("9 chemical agents") << 9 << true;
+        QTest::newRow("10 biological agents") << 10 << true;
+        QTest::newRow("11 flammables") << 11 << false;
+    }
+
+    void routesForChemicalAndBiologicalAgentsOnly()
+    {
+        QFETCH(int, hazard);
+        QFETCH(bool, routes);
+        const LaudoForm l([hazard](const AssessmentFixture &f) { answerSim(f, hazard); });
+        l.get<QTabWidget>("tabLaudo")->setCurrentIndex(3);
+        for (const char *box : {"chkRespiratoria", "chkCutanea", "chkDigestiva"})
+            QCOMPARE(l.get(box)->isVisible(), routes);
+        QCOMPARE(l.get("lblViaNaoSeAplica")->isVisible(), !routes);
+        if (!routes)
+            return;
+        l.get<QCheckBox>("chkRespiratoria")->setChecked(true);
+        l.get<QCheckBox>("chkDigestiva")->setChecked(true);
+        l.click("cmdSalvar");
+        QCOMPARE(l.stored().agents.size(), size_t(1));
+        QCOMPARE(l.stored().agents[0].routes, 5);
     }
 
     // Saved once, the professional is proposed for a file without one; a
@@ -462,7 +608,10 @@ private Q_SLOTS:
                            {},
                            {},
                            catalogue::Conclusion::InsalubreGrauMaximo,
-                           {}}};
+                           {},
+                           {},
+                           0,
+                           0}};
         const LaudoForm l([&earlier](const AssessmentFixture &f) {
             answerSim(f, 1);
             answerSim(f, 2);
@@ -483,7 +632,7 @@ private Q_SLOTS:
                  QStringLiteral("Conclusão: o agente 1 tem “Insalubre, grau máximo (40 %)”, que "
                                 "NR-15, Anexos 1 e 2 não prevê; escolha uma conclusão da lista."));
         QVERIFY(l.form->isVisible());
-        QCOMPARE(l.get<QTabWidget>("tabLaudo")->currentIndex(), 2);
+        QCOMPARE(l.get<QTabWidget>("tabLaudo")->currentIndex(), 3);
         QCOMPARE(l.get<QListWidget>("lstAgentes")->currentRow(), 0);
         QCOMPARE(l.form->focusWidget(), static_cast<QWidget *>(box));
         QCOMPARE(l.stored(), earlier);

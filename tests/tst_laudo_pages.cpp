@@ -162,8 +162,16 @@ private Q_SLOTS:
                                       "Industrial - Campinas/SP - CEP 13054-750"));
         row("CNAE", QStringLiteral("CNAE: 2511-0/00 - Fabricação de estruturas metálicas"));
         row("grau de risco", QStringLiteral("Grau de risco (NR-4): 4"));
-        row("sectors assessed", QStringLiteral("Setores e funções avaliados Caldeiraria: "
-                                               "soldador, caldeireiro Expedição: conferente"));
+        row("inspection and groups",
+            QStringLiteral("Período da avaliação: 03/11/2026 a 05/11/2026 Abrangência: Coletivo "
+                           "Grupos avaliados 1. Caldeiraria - Soldador Setor: Caldeiraria "
+                           "Função: Soldador Trabalhadores: 4 Atividades: Solda MIG de "
+                           "estruturas; esmerilhamento dos cordões. 2. Expedição - Conferente "
+                           "Setor: Expedição Função: Conferente Trabalhadores: 2 Atividades: "
+                           "Confere e embala as peças. Responsável técnico:"));
+        row("groups exposed", QStringLiteral("Grupos expostos: Caldeiraria - Soldador; "
+                                             "Expedição - Conferente Setores e funções expostos "
+                                             "exposed2w001"));
         row("professional", QStringLiteral("Responsável técnico: Maria Aparecida da Silva "
                                            "Profissão: Engenheiro(a) de Segurança do Trabalho "
                                            "Registro profissional: CREA-SP 5062891440 "
@@ -180,7 +188,11 @@ private Q_SLOTS:
         row("periculosidade heading", QStringLiteral("Agente 11 - Periculosidade"));
         row("exposed", QStringLiteral("Setores e funções expostos exposed9w001 exposed9w002"));
         row("sources", QStringLiteral("Fontes geradoras sources9w001"));
-        row("exposure", QStringLiteral("Exposição: intermitente"));
+        row("exposure", QStringLiteral("Exposição: intermitente Via de exposição: "
+                                       "respiratória e cutânea Tempo de exposição por dia: "
+                                       "2 h 30 min Método"));
+        row("no route for a physical agent",
+            QStringLiteral("Exposição: intermitente Tempo de exposição por dia: 8 h Método"));
         row("method", QStringLiteral("Método e instrumentos de avaliação method9w001"));
         row("protection", QStringLiteral("Proteção (EPC e EPI) protection9w001"));
         row("conclusion", QStringLiteral("Conclusão: Insalubre, grau máximo (40 %)"));
@@ -300,7 +312,7 @@ private Q_SLOTS:
         const QStringList labels{
             words(report::laudo::kExposed),         words(report::laudo::kSources),
             words(report::laudo::kMethod),          words(report::laudo::kProtection),
-            words(report::laudo::kRecommendations), words(report::laudo::kSectorsAssessed),
+            words(report::laudo::kRecommendations), words(report::laudo::kGroupsAssessed),
             words(report::laudo::kInsalubreAgents), words(report::laudo::kPericulosoAgents)};
         ReportContent content = laudoContent();
         int pageEnds = 0;
@@ -308,7 +320,7 @@ private Q_SLOTS:
             QStringList filler;
             for (int line = 0; line < lines; ++line)
                 filler.append(QStringLiteral("linha %1").arg(line));
-            content.laudo.company.sectorsAndFunctions = filler.join(QLatin1Char('\n'));
+            content.laudo.groups.front().activities = filler.join(QLatin1Char('\n'));
             const QList<RecordingPage::Text> texts = laudoTexts(record(content));
             // Place and date, the line and who signs: one page.
             const auto placeAndDate = std::find_if(texts.begin(), texts.end(), [](const auto &t) {

@@ -1,7 +1,7 @@
 // The laudo's tables: a whole record saved in one transaction and read back as
-// it was typed; files made before the laudo opened, read and copied without a
-// byte written; tables of another shape and values this program never writes
-// refused.
+// it was typed; files made before the laudo, or saved by its first version,
+// opened, read and copied without a byte written; tables of another shape and
+// values this program never writes refused.
 #include "catalogue/AnswerKeys.h"
 #include "store/AnswerWalks.h"
 #include "store/AssessmentFile.h"
@@ -29,6 +29,9 @@ Q_DECLARE_METATYPE(LaudoRecord)
 namespace {
 
 const QString kOldFile = QStringLiteral(QUVERA_FILE_FORMAT_FIXTURE);
+// Saved by the first laudo: Laudo and LaudoAgente only, its sectors and
+// functions in one text.
+const QString kFirstLaudoFile = QStringLiteral(QUVERA_LAUDO_FIXTURE);
 
 // Accents, both line breaks and more than 2,000 characters in one text.
 const QString kLongText =
@@ -47,24 +50,75 @@ LaudoRecord fullLaudo()
                      QStringLiteral("SP"),
                      QStringLiteral("01310-200"),
                      QStringLiteral("2511-0/00"),
-                     QStringLiteral("Caldeiraria: soldador, caldeireiro\nPintura: pintor"),
                      QStringLiteral("Guarulhos"),
                      QStringLiteral("SP")};
+    laudo.inspection = {QDate(2026, 11, 3), QDate(2026, 11, 5), catalogue::LaudoScope::Coletivo};
+    // Ids as a window leaves them after a group was removed: 1, 3, 4.
+    laudo.groups = {
+        {1, QStringLiteral("Caldeiraria"), QStringLiteral("Soldador"), 4,
+         QStringLiteral("Solda MIG de chapas.\nEsmerilhamento dos cordões.")},
+        {3, QStringLiteral("Pintura"), QStringLiteral("Pintor"), 1, kLongText},
+        {4, QString(), QString(), 0, QString()},
+    };
     laudo.professional = {QStringLiteral("José Antônio Müller"), Profession::MedicoTrabalho,
                           QStringLiteral("CRM-RJ 52123456"), QString(),
                           QStringLiteral("111.444.777-35")};
     laudo.agents = {
-        {1, QStringLiteral("Prensista"), QStringLiteral("Prensas excêntricas"),
-         Exposure::HabitualEPermanente, QStringLiteral("Dosimetria (NHO 01)"),
-         QStringLiteral("Protetor tipo concha, CA 14.235"), Conclusion::InsalubreGrauMedio,
-         kLongText},
-        {7, QStringLiteral("Soldador"), QStringLiteral("Solda MIG\r\nEsmerilhamento"),
-         Exposure::Eventual, QString(), QString(), Conclusion::RequerAvaliacaoQuantitativa,
-         QString()},
-        {11, QString(), QString(), std::nullopt, QString(), QString(), std::nullopt, QString()},
-        {15, QStringLiteral("Operador de empilhadeira"), QStringLiteral("Abastecimento de GLP"),
-         Exposure::Intermitente, QStringLiteral("Inspeção"), QStringLiteral("—"),
-         Conclusion::Periculosa, QStringLiteral("Área de abastecimento sinalizada.")},
+        {1,
+         QStringLiteral("Prensista"),
+         QStringLiteral("Prensas excêntricas"),
+         Exposure::HabitualEPermanente,
+         QStringLiteral("Dosimetria (NHO 01)"),
+         QStringLiteral("Protetor tipo concha, CA 14.235"),
+         Conclusion::InsalubreGrauMedio,
+         kLongText,
+         {1, 4},
+         0,
+         480},
+        {7,
+         QStringLiteral("Soldador"),
+         QStringLiteral("Solda MIG\r\nEsmerilhamento"),
+         Exposure::Eventual,
+         QString(),
+         QString(),
+         Conclusion::RequerAvaliacaoQuantitativa,
+         QString(),
+         {},
+         0,
+         0},
+        {9,
+         QString(),
+         QString(),
+         std::nullopt,
+         QString(),
+         QString(),
+         std::nullopt,
+         QString(),
+         {3},
+         3,
+         90},
+        {11,
+         QString(),
+         QString(),
+         std::nullopt,
+         QString(),
+         QString(),
+         std::nullopt,
+         QString(),
+         {},
+         0,
+         0},
+        {15,
+         QStringLiteral("Operador de empilhadeira"),
+         QStringLiteral("Abastecimento de GLP"),
+         Exposure::Intermitente,
+         QStringLiteral("Inspeção"),
+         QStringLiteral("—"),
+         Conclusion::Periculosa,
+         QStringLiteral("Área de abastecimento sinalizada."),
+         {1, 3},
+         0,
+         1440},
     };
     return laudo;
 }
@@ -94,33 +148,56 @@ std::optional<LaudoRecord> laudoIn(const QString &path)
     return std::move(read).value();
 }
 
+// How many of the laudo's six tables the file holds.
 int laudoTableCount(store::Database &database)
 {
     sqlite3_stmt *statement = nullptr;
     sqlite3_prepare_v2(database.handle(),
-                       "SELECT count(*) FROM sqlite_master WHERE name IN ('Laudo', 'LaudoAgente')",
+                       "SELECT count(*) FROM sqlite_master WHERE name IN ('Laudo', 'LaudoAgente', "
+                       "'LaudoInspecao', 'LaudoGrupo', 'LaudoExposto', 'LaudoAgenteExposicao')",
                        -1, &statement, nullptr);
     const int count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
     sqlite3_finalize(statement);
     return count;
 }
 
-// A copy of the file written before the laudo, writable by its owner.
-QString copyOldFile(const QTemporaryDir &dir)
+QString sectorsColumn(store::Database &database)
+{
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(database.handle(), "SELECT SetoresFuncoes FROM Laudo", -1, &statement,
+                       nullptr);
+    const QString text =
+        sqlite3_step(statement) == SQLITE_ROW
+            ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)))
+            : QStringLiteral("(no row)");
+    sqlite3_finalize(statement);
+    return text;
+}
+
+// A copy of `fixture`, writable by its owner.
+QString copyFixture(const QTemporaryDir &dir, const QString &fixture = kOldFile)
 {
     const QString path = testing::databasePath(dir.path());
-    if (!QFile::copy(kOldFile, path))
+    if (!QFile::copy(fixture, path))
         return {};
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return path;
 }
 
-// Denies the statements that add agents, to fail a save after it has begun
-// writing: the tables made, the company stored, the old agents removed.
-int denyAddingAgents(void *, int action, const char *table, const char *, const char *,
-                     const char *)
+QString copyOldFile(const QTemporaryDir &dir)
 {
-    if (action == SQLITE_INSERT && table != nullptr && std::strcmp(table, "LaudoAgente") == 0)
+    return copyFixture(dir);
+}
+
+// The table whose rows the authorizer below refuses to add.
+const char *deniedTable = "LaudoAgente";
+
+// Denies the statements that add rows to `deniedTable`, to fail a save after
+// it has begun writing: the tables made, the company stored, the old rows
+// removed.
+int denyAddingRows(void *, int action, const char *table, const char *, const char *, const char *)
+{
+    if (action == SQLITE_INSERT && table != nullptr && std::strcmp(table, deniedTable) == 0)
         return SQLITE_DENY;
     return SQLITE_OK;
 }
@@ -146,12 +223,15 @@ private Q_SLOTS:
                              {},
                              {},
                              conclusion,
-                             {}}};
+                             {},
+                             {},
+                             0,
+                             0}};
             QTest::addRow("%s", catalogue::conclusionText(conclusion)) << laudo;
         }
         for (Exposure exposure : catalogue::exposures()) {
             LaudoRecord laudo;
-            laudo.agents = {{3, {}, QStringLiteral("\r"), exposure, {}, {}, {}, {}}};
+            laudo.agents = {{3, {}, QStringLiteral("\r"), exposure, {}, {}, {}, {}, {}, 0, 0}};
             QTest::addRow("%s", catalogue::exposureText(exposure)) << laudo;
         }
         for (Profession profession : catalogue::professions()) {
@@ -179,7 +259,7 @@ private Q_SLOTS:
         QVERIFY(store::saveLaudo(*f.database(), fullLaudo()));
         LaudoRecord second;
         second.company.cnpj = QStringLiteral("98.765.432/0001-98");
-        second.agents = {fullLaudo().agents.at(2)};
+        second.agents = {fullLaudo().agents.at(3)};
         second.agents.front().recommendations = QStringLiteral("Nova recomendação");
         QVERIFY(store::saveLaudo(*f.database(), second));
         auto read = store::readLaudo(*f.database());
@@ -245,18 +325,80 @@ private Q_SLOTS:
         QVERIFY(*copied == fullLaudo());
     }
 
+    // A file saved by the first laudo opens and reads with its sectors and
+    // functions as the activities of a first group, its bytes untouched; its
+    // next save adds the tables of the inspection and the work, and leaves in
+    // SetoresFuncoes a text of the groups for a program that reads only the
+    // first two.
+    void firstLaudoFileGainsTheWorkOnItsNextSave()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = copyFixture(dir, kFirstLaudoFile);
+        QVERIFY(!path.isEmpty());
+        const QByteArray before = testing::fileBytes(path);
+        LaudoRecord read;
+        {
+            const std::shared_ptr<store::Database> database = openFile(path);
+            QVERIFY(database);
+            auto stored = store::readLaudo(*database);
+            QVERIFY(stored);
+            read = *stored;
+            QCOMPARE(laudoTableCount(*database), 2);
+        }
+        QVERIFY2(testing::fileBytes(path) == before, "reading wrote into the file");
+        QCOMPARE(read.groups.size(), size_t{1});
+        QCOMPARE(read.groups[0].id, 1);
+        QCOMPARE(read.groups[0].sector, QString());
+        QCOMPARE(read.groups[0].function, QString());
+        QCOMPARE(read.groups[0].workers, 0);
+        QCOMPARE(read.groups[0].activities,
+                 QStringLiteral("Fundição: forneiro, moldador\r\nUsinagem: torneiro"));
+        QVERIFY(read.inspection == store::LaudoInspection{});
+        QCOMPARE(read.agents.size(), size_t{3});
+        QCOMPARE(read.agents[0].exposed, QStringLiteral("Forneiro"));
+        QVERIFY(read.agents[0].exposedGroups.empty());
+
+        LaudoRecord typed = read;
+        typed.inspection.first = QDate(2026, 10, 20);
+        typed.groups[0].sector = QStringLiteral("Fundição");
+        typed.groups[0].function = QStringLiteral("Forneiro");
+        typed.groups[0].workers = 2;
+        typed.groups.push_back(
+            {2, QStringLiteral("Usinagem"), QStringLiteral("Torneiro"), 1, QString()});
+        typed.agents[0].exposedGroups = {1};
+        {
+            const std::shared_ptr<store::Database> database = openFile(path);
+            QVERIFY(database);
+            QVERIFY(store::saveLaudo(*database, typed));
+            QCOMPARE(laudoTableCount(*database), 6);
+            QCOMPARE(sectorsColumn(*database),
+                     QStringLiteral("Fundição - Forneiro (2 trabalhadores): Fundição: forneiro, "
+                                    "moldador\r\nUsinagem: torneiro\nUsinagem - Torneiro "
+                                    "(1 trabalhador)"));
+        }
+        const std::optional<LaudoRecord> again = laudoIn(path);
+        QVERIFY(again);
+        QVERIFY(*again == typed);
+    }
+
     // A save that fails once it has begun writing leaves the file as it was:
     // on a file without the laudo, no table is added.
     void failedSaveLeavesTheFileAsItWas_data()
     {
         QTest::addColumn<bool>("savedBefore");
-        QTest::newRow("first save") << false;
-        QTest::newRow("later save") << true;
+        QTest::addColumn<QByteArray>("denied");
+        QTest::newRow("first save") << false << QByteArray("LaudoAgente");
+        QTest::newRow("later save") << true << QByteArray("LaudoAgente");
+        // The last rows a save writes.
+        QTest::newRow("first save, exposures") << false << QByteArray("LaudoAgenteExposicao");
+        QTest::newRow("later save, exposed groups") << true << QByteArray("LaudoExposto");
     }
 
     void failedSaveLeavesTheFileAsItWas()
     {
         QFETCH(bool, savedBefore);
+        QFETCH(QByteArray, denied);
         testing::AssessmentFixture f;
         LaudoRecord stored;
         if (savedBefore) {
@@ -268,13 +410,14 @@ private Q_SLOTS:
         other.company.cnpj = QStringLiteral("98.765.432/0001-98");
         other.agents.erase(other.agents.begin());
 
-        sqlite3_set_authorizer(f.database()->handle(), denyAddingAgents, nullptr);
+        deniedTable = denied.constData();
+        sqlite3_set_authorizer(f.database()->handle(), denyAddingRows, nullptr);
         const core::Status saved = store::saveLaudo(*f.database(), other);
         sqlite3_set_authorizer(f.database()->handle(), nullptr, nullptr);
 
         QVERIFY(!saved);
         QCOMPARE(saved.error().domain, core::Domain::Database);
-        QCOMPARE(laudoTableCount(*f.database()), savedBefore ? 2 : 0);
+        QCOMPARE(laudoTableCount(*f.database()), savedBefore ? 6 : 0);
         auto read = store::readLaudo(*f.database());
         QVERIFY(read);
         QVERIFY(*read == stored);
@@ -348,6 +491,14 @@ private Q_SLOTS:
         QTest::newRow("a view of the same columns")
             << QByteArray("ALTER TABLE LaudoAgente RENAME TO Agentes; "
                           "CREATE VIEW LaudoAgente AS SELECT * FROM Agentes");
+        QTest::newRow("only some of the later tables")
+            << QByteArray("DROP TABLE LaudoGrupo; DROP TABLE LaudoExposto");
+        QTest::newRow("the later tables without the first")
+            << QByteArray("DROP TABLE Laudo; DROP TABLE LaudoAgente");
+        QTest::newRow("a later column renamed")
+            << QByteArray("DROP TABLE LaudoGrupo; CREATE TABLE LaudoGrupo (Grupo INTEGER NOT "
+                          "NULL PRIMARY KEY, Setor TEXT, Cargo TEXT, Trabalhadores INTEGER, "
+                          "Atividades TEXT)");
         QTest::newRow("indexes of the names")
             << QByteArray("DROP TABLE LaudoAgente; DROP TABLE Laudo; "
                           "CREATE INDEX Laudo ON Parametro (nome); "
@@ -393,6 +544,37 @@ private Q_SLOTS:
         QTest::newRow("a text as bytes")
             << QByteArray("UPDATE LaudoAgente SET Expostos = x'00ff' WHERE Agente = 1");
         QTest::newRow("a company text as bytes") << QByteArray("UPDATE Laudo SET Cpf = x'00'");
+        QTest::newRow("no workers") << QByteArray("UPDATE LaudoGrupo SET Trabalhadores = 0");
+        QTest::newRow("a million workers")
+            << QByteArray("UPDATE LaudoGrupo SET Trabalhadores = 1000000 WHERE Grupo = 1");
+        QTest::newRow("workers as a fraction")
+            << QByteArray("UPDATE LaudoGrupo SET Trabalhadores = 2.5 WHERE Grupo = 1");
+        QTest::newRow("group 0") << QByteArray("UPDATE LaudoGrupo SET Grupo = 0 WHERE Grupo = 4");
+        QTest::newRow("more minutes than a day")
+            << QByteArray("UPDATE LaudoAgenteExposicao SET MinutosDia = 1441 WHERE Agente = 1");
+        QTest::newRow("no minutes")
+            << QByteArray("UPDATE LaudoAgenteExposicao SET MinutosDia = 0 WHERE Agente = 1");
+        QTest::newRow("a route past the last")
+            << QByteArray("UPDATE LaudoAgenteExposicao SET Vias = 8 WHERE Agente = 9");
+        QTest::newRow("scope past the last")
+            << QByteArray("UPDATE LaudoInspecao SET Abrangencia = 2");
+        QTest::newRow("a day that does not exist")
+            << QByteArray("UPDATE LaudoInspecao SET Inicio = '2026-02-30'");
+        QTest::newRow("a day as typed")
+            << QByteArray("UPDATE LaudoInspecao SET Inicio = '03/11/2026'");
+        QTest::newRow("an empty day") << QByteArray("UPDATE LaudoInspecao SET Fim = ''");
+        QTest::newRow("the last day before the first")
+            << QByteArray("UPDATE LaudoInspecao SET Fim = '2026-11-02'");
+        QTest::newRow("a last day without the first")
+            << QByteArray("UPDATE LaudoInspecao SET Inicio = NULL");
+        QTest::newRow("a group exposed that is not listed")
+            << QByteArray("UPDATE LaudoExposto SET Grupo = 2 WHERE Agente = 9");
+        QTest::newRow("an exposed group of no agent")
+            << QByteArray("UPDATE LaudoExposto SET Agente = 3 WHERE Agente = 9");
+        QTest::newRow("a group exposed twice")
+            << QByteArray("INSERT INTO LaudoExposto (Agente, Grupo) VALUES (1, 4)");
+        QTest::newRow("the exposure of no agent")
+            << QByteArray("UPDATE LaudoAgenteExposicao SET Agente = 2 WHERE Agente = 9");
     }
 
     void storedValueOutOfRangeIsAnError()
@@ -415,17 +597,44 @@ private Q_SLOTS:
             laudo.agents = std::move(agents);
             return laudo;
         };
-        QTest::newRow("hazard 0") << withAgents({{0, {}, {}, {}, {}, {}, {}, {}}});
-        QTest::newRow("hazard 16") << withAgents({{16, {}, {}, {}, {}, {}, {}, {}}});
-        QTest::newRow("one hazard twice") << withAgents(
-            {{4, {}, {}, {}, {}, {}, {}, {}}, {4, QStringLiteral("x"), {}, {}, {}, {}, {}, {}}});
+        QTest::newRow("hazard 0") << withAgents({{0, {}, {}, {}, {}, {}, {}, {}, {}, 0, 0}});
+        QTest::newRow("hazard 16") << withAgents({{16, {}, {}, {}, {}, {}, {}, {}, {}, 0, 0}});
+        QTest::newRow("one hazard twice")
+            << withAgents({{4, {}, {}, {}, {}, {}, {}, {}, {}, 0, 0},
+                           {4, QStringLiteral("x"), {}, {}, {}, {}, {}, {}, {}, 0, 0}});
         QTest::newRow("conclusion past the last")
-            << withAgents({{2, {}, {}, {}, {}, {}, static_cast<Conclusion>(6), {}}});
+            << withAgents({{2, {}, {}, {}, {}, {}, static_cast<Conclusion>(6), {}, {}, 0, 0}});
         QTest::newRow("exposure past the last")
-            << withAgents({{2, {}, {}, static_cast<Exposure>(-1), {}, {}, {}, {}}});
+            << withAgents({{2, {}, {}, static_cast<Exposure>(-1), {}, {}, {}, {}, {}, 0, 0}});
         LaudoRecord profession = fullLaudo();
         profession.professional.profession = static_cast<Profession>(2);
         QTest::newRow("profession past the last") << profession;
+        const auto changed = [](auto change) {
+            LaudoRecord laudo = fullLaudo();
+            change(laudo);
+            return laudo;
+        };
+        QTest::newRow("a group exposed that is not listed")
+            << changed([](LaudoRecord &l) { l.agents[0].exposedGroups = {2}; });
+        QTest::newRow("a group exposed twice") << changed([](LaudoRecord &l) {
+            l.agents[0].exposedGroups = {1, 1};
+        });
+        QTest::newRow("one group id twice") << changed([](LaudoRecord &l) { l.groups[1].id = 1; });
+        QTest::newRow("group 0") << changed([](LaudoRecord &l) { l.groups[0].id = 0; });
+        QTest::newRow("negative workers")
+            << changed([](LaudoRecord &l) { l.groups[0].workers = -1; });
+        QTest::newRow("a million workers")
+            << changed([](LaudoRecord &l) { l.groups[0].workers = 1000000; });
+        QTest::newRow("more minutes than a day")
+            << changed([](LaudoRecord &l) { l.agents[0].minutesPerDay = 1441; });
+        QTest::newRow("a route past the last")
+            << changed([](LaudoRecord &l) { l.agents[2].routes = 8; });
+        QTest::newRow("the last day before the first")
+            << changed([](LaudoRecord &l) { l.inspection.last = QDate(2026, 11, 2); });
+        QTest::newRow("a last day without the first")
+            << changed([](LaudoRecord &l) { l.inspection.first = QDate(); });
+        QTest::newRow("scope past the last") << changed(
+            [](LaudoRecord &l) { l.inspection.scope = static_cast<catalogue::LaudoScope>(2); });
     }
 
     void recordOutOfRangeIsRefusedBeforeWriting()

@@ -156,7 +156,10 @@ int main(int argc, char *argv[])
     if (!laudoWindow.Form_Load())
         return 1;
     save(laudoWindow, output);
-    laudoWindow.findChild<QTabWidget *>(QStringLiteral("tabLaudo"))->setCurrentIndex(2);
+    auto *tabs = laudoWindow.findChild<QTabWidget *>(QStringLiteral("tabLaudo"));
+    tabs->setCurrentIndex(2);
+    save(laudoWindow, output, QStringLiteral("frmLaudo-Avaliacao"));
+    tabs->setCurrentIndex(3);
     save(laudoWindow, output, QStringLiteral("frmLaudo-Agentes"));
     content.laudo = testing::filledLaudo();
     content.companyName = QStringLiteral("Metalúrgica Exemplo Ltda");

@@ -64,10 +64,13 @@ store::LaudoRecord filledLaudo()
     laudo.company.uf = QStringLiteral("SP");
     laudo.company.cep = QStringLiteral("13054-750");
     laudo.company.cnae = QStringLiteral("2511-0/00");
-    laudo.company.sectorsAndFunctions =
-        QStringLiteral("Caldeiraria: soldador, caldeireiro\nExpedição: conferente");
     laudo.company.placeMunicipio = QStringLiteral("São Paulo");
     laudo.company.placeUf = QStringLiteral("SP");
+    laudo.inspection = {QDate(2026, 11, 3), QDate(2026, 11, 5), catalogue::LaudoScope::Coletivo};
+    laudo.groups = {{1, QStringLiteral("Caldeiraria"), QStringLiteral("Soldador"), 4,
+                     QStringLiteral("Solda MIG de estruturas; esmerilhamento dos cordões.")},
+                    {2, QStringLiteral("Expedição"), QStringLiteral("Conferente"), 2,
+                     QStringLiteral("Confere e embala as peças.")}};
     laudo.professional.name = QStringLiteral("Maria Aparecida da Silva");
     laudo.professional.profession = catalogue::Profession::EngenheiroSeguranca;
     laudo.professional.registration = QStringLiteral("CREA-SP 5062891440");
@@ -78,6 +81,12 @@ store::LaudoRecord filledLaudo()
                     agentOf(5, Conclusion::NaoCaracterizada, 120),
                     agentOf(11, Conclusion::Periculosa, 120),
                     agentOf(3, Conclusion::InsalubreGrauMaximo, 120)};
+    laudo.agents[0].exposedGroups = {1};
+    laudo.agents[0].routes = static_cast<int>(catalogue::ExposureRoute::Respiratoria) |
+                             static_cast<int>(catalogue::ExposureRoute::Cutanea);
+    laudo.agents[0].minutesPerDay = 150;
+    laudo.agents[1].exposedGroups = {1, 2};
+    laudo.agents[1].minutesPerDay = 480;
     return laudo;
 }
 

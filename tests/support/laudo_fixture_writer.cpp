@@ -1,8 +1,11 @@
-// Writes tests/fixtures/assessment-v1-laudo.quvera, once, with the store's own
+// Writes tests/fixtures/assessment-v2-laudo.quvera, once, with the store's own
 // code: a new assessment file keyed with the delivered password, and the laudo
-// below saved into it. tst_file_format reads the committed file back field by
-// field; the file is never made again, so that a later change of the laudo's
-// tables or of the numbers of its choices fails there.
+// below saved into it, with the inspection, the groups of workers and what
+// each agent's exposure is. tst_file_format reads the committed file back
+// field by field; the file is never made again, so that a later change of the
+// laudo's tables or of the numbers of its choices fails there.
+// (assessment-v1-laudo.quvera was written by this tool's version before the
+// inspection and the groups: the first two tables only.)
 //
 //   env -u QUVERA_DB_PASSWORD quvera_laudo_fixture_writer PATH
 #include "catalogue/AnswerKeys.h"
@@ -30,24 +33,54 @@ store::LaudoRecord fixtureLaudo()
                      QStringLiteral("SP"),
                      QStringLiteral("12245-000"),
                      QStringLiteral("2451-2/00"),
-                     QStringLiteral("Fundição: forneiro, moldador\r\nUsinagem: torneiro"),
                      QStringLiteral("Jacareí"),
                      QStringLiteral("SP")};
+    laudo.inspection = {QDate(2026, 11, 3), QDate(2026, 11, 5), catalogue::LaudoScope::Coletivo};
+    laudo.groups = {
+        {1, QStringLiteral("Fundição"), QStringLiteral("Forneiro"), 3,
+         QStringLiteral("Carrega o forno de indução.\r\nVaza o metal nas panelas.")},
+        {2, QStringLiteral("Fundição"), QStringLiteral("Moldador"), 5, QString()},
+        {4, QStringLiteral("Manutenção"), QStringLiteral("Eletricista"), 1,
+         QStringLiteral("Manobras nos painéis de média tensão.")},
+    };
     laudo.professional = {QStringLiteral("Conceição Araújo Gonçalves"),
                           catalogue::Profession::EngenheiroSeguranca,
                           QStringLiteral("CREA-SP 5062891440"), QStringLiteral("28027230241812345"),
                           QStringLiteral("529.982.247-25")};
     laudo.agents = {
-        {1, QStringLiteral("Forneiro"), QStringLiteral("Forno de indução\r\nVentiladores"),
-         Exposure::Intermitente, QStringLiteral("Dosímetro, NHO 01"),
-         QStringLiteral("Protetor auricular tipo plug, CA 5745"), Conclusion::InsalubreGrauMedio,
-         QStringLiteral("Enclausurar o compressor.\r\n").repeated(80)},
-        {4, QStringLiteral("Moldador"), QString(), std::nullopt, QString(), QString(), std::nullopt,
-         QString()},
-        {13, QStringLiteral("Eletricista de manutenção"), QStringLiteral("Painéis de 13,8 kV"),
-         Exposure::HabitualEPermanente, QStringLiteral("Inspeção"),
-         QStringLiteral("Luvas isolantes classe 2, CA 28.521"), Conclusion::Periculosa,
-         QStringLiteral("Manter o prontuário (NR-10).")},
+        {1,
+         QStringLiteral("Forneiro"),
+         QStringLiteral("Forno de indução\r\nVentiladores"),
+         Exposure::Intermitente,
+         QStringLiteral("Dosímetro, NHO 01"),
+         QStringLiteral("Protetor auricular tipo plug, CA 5745"),
+         Conclusion::InsalubreGrauMedio,
+         QStringLiteral("Enclausurar o compressor.\r\n").repeated(80),
+         {1, 2},
+         0,
+         450},
+        {9,
+         QString(),
+         QStringLiteral("Fumos metálicos"),
+         Exposure::HabitualEPermanente,
+         QString(),
+         QString(),
+         Conclusion::RequerAvaliacaoQuantitativa,
+         QString(),
+         {1},
+         5,
+         240},
+        {13,
+         QStringLiteral("Eletricista de manutenção"),
+         QStringLiteral("Painéis de 13,8 kV"),
+         Exposure::HabitualEPermanente,
+         QStringLiteral("Inspeção"),
+         QStringLiteral("Luvas isolantes classe 2, CA 28.521"),
+         Conclusion::Periculosa,
+         QStringLiteral("Manter o prontuário (NR-10)."),
+         {4},
+         0,
+         0},
     };
     return laudo;
 }
