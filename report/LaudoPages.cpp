@@ -18,6 +18,10 @@ namespace {
 constexpr double kTitleSize = 16;
 constexpr double kHeadingSize = 13; // as page 1's headings
 constexpr double kTextSize = 10;
+constexpr double kTableTextSize = 9;
+constexpr double kSmallTextSize = 9;
+constexpr int kCellPaddingX = 80; // twips, inside a cell's outline
+constexpr int kCellPaddingY = 40;
 constexpr double kPageNumberSize = 8;
 constexpr int kHeadingSpace = 300;   // above a heading
 constexpr int kParagraphSpace = 100; // above a labelled text
@@ -94,6 +98,62 @@ public:
         }
     }
 
+    struct Column {
+        QString header;
+        int width; // twips; the widths add up to the text area's
+    };
+
+    // A table whose header and rows are drawn cell by cell, each cell's text
+    // wrapped within it. A row that does not fit below goes whole onto the
+    // next page when it fits there, and is otherwise split between its lines;
+    // every page the table reaches starts with its header.
+    void table(const std::vector<Column> &columns, const std::vector<QStringList> &rows)
+    {
+        const int line = lineHeight(kTableTextSize, false);
+        const int headerLine = lineHeight(kTableTextSize, true);
+        Row header;
+        for (const Column &column : columns)
+            header.cells.push_back(wrapIn(column.header, column.width, true));
+        header.lineCount = mostLines(header.cells);
+        const int headerHeight = header.lineCount * headerLine + 2 * kCellPaddingY;
+        std::vector<Row> laid;
+        for (const QStringList &cells : rows) {
+            Row row;
+            for (size_t i = 0; i < columns.size(); ++i)
+                row.cells.push_back(wrapIn(
+                    i < static_cast<size_t>(cells.size()) ? cells[static_cast<int>(i)] : QString(),
+                    columns[i].width, false));
+            row.lineCount = mostLines(row.cells);
+            laid.push_back(std::move(row));
+        }
+
+        // The header stays with the first line of the first row.
+        const int firstRow = line + 2 * kCellPaddingY;
+        placeHeadings(headerHeight + firstRow);
+        keepRoom(headerHeight + firstRow);
+        placeRow(columns, header, 0, header.lineCount, headerLine, true);
+        const int pageRoom = kLaudoBottom - kLaudoTop - headerHeight;
+        for (const Row &row : laid) {
+            const int height = row.lineCount * line + 2 * kCellPaddingY;
+            if (y_ + height > kLaudoBottom && height <= pageRoom) {
+                newPage();
+                placeRow(columns, header, 0, header.lineCount, headerLine, true);
+            }
+            int first = 0;
+            while (first < row.lineCount) {
+                const int room = (kLaudoBottom - y_ - 2 * kCellPaddingY) / line;
+                if (room < 1) {
+                    newPage();
+                    placeRow(columns, header, 0, header.lineCount, headerLine, true);
+                    continue;
+                }
+                const int count = std::min(room, row.lineCount - first);
+                placeRow(columns, row, first, count, line, false);
+                first += count;
+            }
+        }
+    }
+
     std::vector<LaudoPage> take()
     {
         placeHeadings(0);
@@ -107,12 +167,51 @@ private:
         int spaceAbove;
     };
 
+    struct Row {
+        std::vector<QStringList> cells; // each cell's lines
+        int lineCount = 1;
+    };
+
+    QStringList wrapIn(const QString &text, int width, bool bold)
+    {
+        useFont(kTableTextSize, bold);
+        return wrapText(text.trimmed(), width - 2 * kCellPaddingX,
+                        [this](const QString &line) { return page_.MeasureText(line); });
+    }
+
+    static int mostLines(const std::vector<QStringList> &cells)
+    {
+        int most = 1;
+        for (const QStringList &cell : cells)
+            most = std::max(most, static_cast<int>(cell.size()));
+        return most;
+    }
+
+    // Lines first..first + count - 1 of each cell of `row`, at y_, in cells
+    // outlined to the same height.
+    void placeRow(const std::vector<Column> &columns, const Row &row, int first, int count,
+                  int line, bool bold)
+    {
+        const int height = count * line + 2 * kCellPaddingY;
+        int x = kLaudoLeft;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const QStringList &cell = row.cells[i];
+            for (int l = first; l < first + count && l < cell.size(); ++l)
+                pages_.back().texts.push_back({x + kCellPaddingX,
+                                               y_ + kCellPaddingY + (l - first) * line, cell[l],
+                                               kTableTextSize, bold});
+            pages_.back().boxes.push_back({x, y_, x + columns[i].width, y_ + height});
+            x += columns[i].width;
+        }
+        y_ += height;
+    }
+
     void place(PlacedText text, int height)
     {
         placeHeadings(height);
         keepRoom(height);
         text.y = y_;
-        pages_.back().push_back(std::move(text));
+        pages_.back().texts.push_back(std::move(text));
         y_ += height;
     }
 
@@ -131,7 +230,7 @@ private:
         for (const Heading &heading : headings) {
             PlacedText text = heading.text;
             text.y = y_;
-            pages_.back().push_back(std::move(text));
+            pages_.back().texts.push_back(std::move(text));
             y_ += heading.height;
         }
     }
@@ -219,22 +318,22 @@ QString groupName(const store::LaudoGroup &group, int position)
     return name.isEmpty() ? words(laudo::kGroupUnnamed).arg(position) : name;
 }
 
+// The groups assessed as a table: sector, function, workers, activities.
 void groupsAssessed(Flow &flow, const std::vector<store::LaudoGroup> &groups)
 {
     if (groups.empty())
         return;
     flow.heading(words(laudo::kGroupsAssessed), kTextSize, kParagraphSpace);
-    int position = 0;
-    for (const store::LaudoGroup &group : groups) {
-        ++position;
-        flow.lines(words(laudo::kGroupLine).arg(position).arg(groupName(group, position)),
-                   kTextSize, false);
-        field(flow, laudo::kGroupSector, group.sector);
-        field(flow, laudo::kGroupFunction, group.function);
-        if (group.workers > 0)
-            field(flow, laudo::kGroupWorkers, QString::number(group.workers));
-        field(flow, laudo::kGroupActivities, group.activities);
-    }
+    std::vector<QStringList> rows;
+    for (const store::LaudoGroup &group : groups)
+        rows.push_back({group.sector, group.function,
+                        group.workers > 0 ? QString::number(group.workers) : QString(),
+                        group.activities});
+    flow.table({{words(laudo::kGroupSector), 1600},
+                {words(laudo::kGroupFunction), 1600},
+                {words(laudo::kGroupWorkers), 1500},
+                {words(laudo::kGroupActivities), 3300}},
+               rows);
 }
 
 void identification(Flow &flow, const ReportContent &content)
@@ -264,6 +363,8 @@ void identification(Flow &flow, const ReportContent &content)
         field(flow, laudo::kCnae, company.cnae);
     }
     inspectionDays(flow, laudo.inspection);
+    if (content.date.isValid())
+        field(flow, laudo::kLaudoDate, dayText(content.date));
     if (laudo.inspection.scope)
         field(flow, laudo::kScope, words(catalogue::scopeText(*laudo.inspection.scope)));
     groupsAssessed(flow, laudo.groups);
@@ -288,6 +389,11 @@ QString esocialCode(const catalogue::HazardLegalBasis &basis)
 }
 
 // Pending, or holding a grade that its annex does not give: not concluded.
+QString agentName(int hazard)
+{
+    return words(catalogue::hazardLegalBasis(hazard).agentName);
+}
+
 bool isPending(const store::LaudoAgent &agent)
 {
     return agent.conclusion && (catalogue::isPending(*agent.conclusion) ||
@@ -337,12 +443,12 @@ void agentSection(Flow &flow, const ReportContent &content, const store::LaudoAg
 {
     const catalogue::Hazard &hazard = catalogue::hazard(agent.hazard);
     const catalogue::HazardLegalBasis &basis = catalogue::hazardLegalBasis(agent.hazard);
-    flow.heading(
-        words(laudo::kAgentHeading).arg(agent.hazard).arg(laudoClassName(hazard.hazardClass)),
-        kHeadingSize, kHeadingSpace);
-    field(flow, laudo::kQuestion, words(hazard.question));
-    field(flow, laudo::kGrade,
-          gradeText(content.grades[static_cast<std::size_t>(agent.hazard - 1)]));
+    flow.heading(words(laudo::kAgentHeading).arg(agent.hazard).arg(words(basis.agentName)),
+                 kHeadingSize, kHeadingSpace);
+    field(flow, laudo::kCharacterization,
+          words(hazard.hazardClass == catalogue::HazardClass::Insalubridade
+                    ? laudo::kInsalubridade
+                    : laudo::kPericulosidade));
     field(flow, laudo::kLegalBasis, words(basis.legalBasis));
     field(flow, laudo::kEsocial, esocialCode(basis));
     field(flow, laudo::kExposedGroups, exposedGroups(content.laudo.groups, agent.exposedGroups));
@@ -375,6 +481,42 @@ void agentSection(Flow &flow, const ReportContent &content, const store::LaudoAg
         }
     }
     labelledText(flow, laudo::kRecommendations, agent.recommendations);
+    // What the program's questionnaire gave, kept apart from the inspection.
+    flow.space(kParagraphSpace);
+    flow.lines(
+        labelled(laudo::kScreening,
+                 words(laudo::kScreeningText)
+                     .arg(words(hazard.question),
+                          gradeText(content.grades[static_cast<std::size_t>(agent.hazard - 1)]))),
+        kSmallTextSize, false);
+}
+
+// One row an agent: its name, legal basis, eSocial code, the groups exposed
+// and its conclusion, or "Pendente".
+void summaryTable(Flow &flow, const ReportContent &content,
+                  const std::vector<const store::LaudoAgent *> &agents)
+{
+    if (agents.empty())
+        return;
+    flow.heading(words(laudo::kSummaryTable), kHeadingSize, kHeadingSpace);
+    std::vector<QStringList> rows;
+    for (const store::LaudoAgent *agent : agents) {
+        const catalogue::HazardLegalBasis &basis = catalogue::hazardLegalBasis(agent->hazard);
+        QString conclusion;
+        if (agent->conclusion)
+            conclusion = isPending(*agent) ? words(laudo::kSummaryPending)
+                                           : words(catalogue::conclusionText(*agent->conclusion));
+        rows.push_back(
+            {words(laudo::kSummaryAgentCell).arg(agent->hazard).arg(agentName(agent->hazard)),
+             words(basis.legalBasis), esocialCode(basis),
+             exposedGroups(content.laudo.groups, agent->exposedGroups), conclusion});
+    }
+    flow.table({{words(laudo::kSummaryAgent), 2000},
+                {words(laudo::kSummaryLegalBasis), 1450},
+                {words(laudo::kSummaryEsocial), 1400},
+                {words(laudo::kSummaryExposed), 1650},
+                {words(laudo::kSummaryConclusion), 1500}},
+               rows);
 }
 
 bool isInsalubre(Conclusion conclusion)
@@ -396,13 +538,10 @@ void concludedAgents(Flow &flow, const std::vector<const store::LaudoAgent *> &a
     for (const store::LaudoAgent *agent : agents)
         flow.lines(words(laudo::kAgentLine)
                        .arg(agent->hazard)
-                       .arg(concludedGrade(*agent->conclusion),
-                            words(catalogue::hazard(agent->hazard).question)),
+                       .arg(concludedGrade(*agent->conclusion), agentName(agent->hazard)),
                    kTextSize, false);
     for (const store::LaudoAgent *agent : pending)
-        flow.lines(words(laudo::kPendingAgentLine)
-                       .arg(agent->hazard)
-                       .arg(words(catalogue::hazard(agent->hazard).question)),
+        flow.lines(words(laudo::kPendingAgentLine).arg(agent->hazard).arg(agentName(agent->hazard)),
                    kTextSize, false);
 }
 
@@ -473,6 +612,10 @@ void conclusion(Flow &flow, const ReportContent &content,
     }
     concludedAgents(flow, periculoso, periculosoPending, laudo::kPericulosoAgents,
                     laudo::kNoPericulosoAgent);
+    if (!insalubre.empty() && !periculoso.empty()) {
+        flow.space(kParagraphSpace);
+        flow.lines(words(laudo::kWorkersChoice), kTextSize, false);
+    }
     signatureBlock(flow, content);
 }
 
@@ -493,6 +636,7 @@ std::vector<LaudoPage> layOutLaudo(ReportPage &page, const ReportContent &conten
     Flow flow(page);
     flow.lines(words(laudo::kTitle), kTitleSize, true);
     identification(flow, content);
+    summaryTable(flow, content, agents);
     for (const store::LaudoAgent *agent : agents)
         agentSection(flow, content, *agent);
     conclusion(flow, content, agents);
@@ -507,7 +651,10 @@ void drawLaudoPages(ReportPage &page, const std::vector<LaudoPage> &pages, int f
         page.NewPage();
         page.SetOrientation(PageOrientation::Portrait);
         page.SetFontName(QStringLiteral("arial"));
-        for (const PlacedText &text : laid) {
+        page.SetFontBold(false);
+        for (const PlacedBox &box : laid.boxes)
+            page.DrawBox(box.x1, box.y1, box.x2, box.y2);
+        for (const PlacedText &text : laid.texts) {
             page.SetFontSize(text.fontSize);
             page.SetFontBold(text.bold);
             page.SetCurrentX(text.x);

@@ -26,7 +26,17 @@ struct PlacedText {
     double fontSize;
     bool bold;
 };
-using LaudoPage = std::vector<PlacedText>;
+// A table cell's outline.
+struct PlacedBox {
+    int x1;
+    int y1;
+    int x2;
+    int y2;
+};
+struct LaudoPage {
+    std::vector<PlacedText> texts;
+    std::vector<PlacedBox> boxes;
+};
 
 // The laudo's pages with every line placed, in the report's font ("arial"),
 // measured with the page's own text widths; no page when nothing of the

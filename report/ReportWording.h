@@ -41,19 +41,32 @@ inline constexpr const char *kInspectionDays = "Período da avaliação";
 inline constexpr const char *kInspectionPeriod = "%1 a %2"; // first day, last day
 inline constexpr const char *kScope = "Abrangência";
 inline constexpr const char *kGroupsAssessed = "Grupos avaliados";
-inline constexpr const char *kGroupLine = "%1. %2"; // position, name
 inline constexpr const char *kGroupSector = "Setor";
 inline constexpr const char *kGroupFunction = "Função";
 inline constexpr const char *kGroupWorkers = "Trabalhadores";
 inline constexpr const char *kGroupActivities = "Atividades";
 inline constexpr const char *kGroupUnnamed = "Grupo %1";
+inline constexpr const char *kLaudoDate = "Data do laudo";
+inline constexpr const char *kSummaryTable = "Quadro-resumo";
+inline constexpr const char *kSummaryAgent = "Agente";
+inline constexpr const char *kSummaryAgentCell = "%1. %2"; // number, name
+inline constexpr const char *kSummaryLegalBasis = "Base legal";
+inline constexpr const char *kSummaryEsocial = "Código eSocial";
+inline constexpr const char *kSummaryExposed = "Grupos expostos";
+inline constexpr const char *kSummaryConclusion = "Conclusão";
+inline constexpr const char *kSummaryPending = "Pendente";
+inline constexpr const char *kCharacterization = "Caracterização";
+inline constexpr const char *kInsalubridade = "insalubridade (NR-15)";
+inline constexpr const char *kPericulosidade = "periculosidade (NR-16)";
+inline constexpr const char *kScreening = "Triagem preliminar";
+// the screening question, the questionnaire's score
+inline constexpr const char *kScreeningText =
+    "“%1” (pergunta do questionário de triagem; nota %2 de 10 no relatório)";
 inline constexpr const char *kProfessional = "Responsável técnico";
 inline constexpr const char *kProfession = "Profissão";
 inline constexpr const char *kRegistration = "Registro profissional";
 inline constexpr const char *kArt = "ART";
-inline constexpr const char *kAgentHeading = "Agente %1 - %2"; // number, class
-inline constexpr const char *kQuestion = "Questão da triagem";
-inline constexpr const char *kGrade = "Nota no relatório";
+inline constexpr const char *kAgentHeading = "Agente %1 - %2"; // number, agent's name
 inline constexpr const char *kLegalBasis = "Base legal";
 inline constexpr const char *kEsocial = "Código eSocial (Tabela 24)";
 inline constexpr const char *kEsocialRange = "%1 a %2";
@@ -77,7 +90,7 @@ inline constexpr const char *kOnlyHighestPaid =
     "(NR-15, item 15.3).";
 inline constexpr const char *kPericulosoAgents = "Agentes periculosos (NR-16)";
 inline constexpr const char *kNoPericulosoAgent = "Nenhum agente concluído periculoso.";
-inline constexpr const char *kAgentLine = "Agente %1, %2: %3"; // number, grade, question
+inline constexpr const char *kAgentLine = "Agente %1, %2: %3"; // number, grade, name
 // An agent not concluded yet: pending, or holding a grade its annex does not
 // give (saved by an earlier version).
 inline constexpr const char *kPendingConclusion = "Conclusão pendente";
@@ -85,7 +98,12 @@ inline constexpr const char *kPendingQuantitative = "requer avaliação quantita
 inline constexpr const char *kPendingNotGiven =
     "a conclusão registrada não é prevista no anexo e será escolhida pelo responsável técnico";
 inline constexpr const char *kPendingAgentLine =
-    "Agente %1, conclusão pendente: %2"; // number, question
+    "Agente %1, conclusão pendente: %2"; // number, name
+// CLT, art. 193, § 2º: the two additions are not paid together.
+inline constexpr const char *kWorkersChoice =
+    "Havendo agente insalubre e agente periculoso, os adicionais não se acumulam: o empregado "
+    "pode optar pelo adicional de insalubridade que porventura lhe seja devido (CLT, art. 193, "
+    "§ 2º).";
 inline constexpr const char *kPaidGradePending = "a definir após as conclusões pendentes";
 inline constexpr const char *kPageNumber = "Página %1 de %2";
 inline constexpr const char *kSignatureRule = "________________________________________";

@@ -12,8 +12,10 @@
 #include "support/PdfTools.h"
 #include "support/RecordingPage.h"
 
+#include <QMap>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +69,36 @@ QList<RecordingPage::Text> laudoTexts(const RecordingPage::Recording &recording)
             texts.append(t);
     }
     return texts;
+}
+
+// The laudo pages' table rows as drawn: the cells of a row are the boxes of
+// one page that start at one height, left to right; a cell's text is the
+// texts drawn inside its box, joined by blanks. Each row starts with its page.
+QList<QStringList> tableRows(const RecordingPage::Recording &recording)
+{
+    QMap<std::pair<int, int>, QList<RecordingPage::Box>> rows;
+    for (const RecordingPage::Box &box : recording.boxes) {
+        if (box.page > 2)
+            rows[{box.page, box.y1}].append(box);
+    }
+    QList<QStringList> table;
+    for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
+        QList<RecordingPage::Box> boxes = row.value();
+        std::sort(boxes.begin(), boxes.end(),
+                  [](const auto &a, const auto &b) { return a.x1 < b.x1; });
+        QStringList cells{QString::number(row.key().first)};
+        for (const RecordingPage::Box &box : boxes) {
+            QStringList words;
+            for (const RecordingPage::Text &t : recording.texts) {
+                if (t.page == box.page && t.x > box.x1 && t.x < box.x2 && t.y > box.y1 &&
+                    t.y < box.y2)
+                    words.append(t.text);
+            }
+            cells.append(words.join(QLatin1Char(' ')));
+        }
+        table.append(cells);
+    }
+    return table;
 }
 
 QString joinedTexts(const QList<RecordingPage::Text> &texts)
@@ -162,13 +194,10 @@ private Q_SLOTS:
                                       "Industrial - Campinas/SP - CEP 13054-750"));
         row("CNAE", QStringLiteral("CNAE: 2511-0/00 - Fabricação de estruturas metálicas"));
         row("grau de risco", QStringLiteral("Grau de risco (NR-4): 4"));
-        row("inspection and groups",
-            QStringLiteral("Período da avaliação: 03/11/2026 a 05/11/2026 Abrangência: Coletivo "
-                           "Grupos avaliados 1. Caldeiraria - Soldador Setor: Caldeiraria "
-                           "Função: Soldador Trabalhadores: 4 Atividades: Solda MIG de "
-                           "estruturas; esmerilhamento dos cordões. 2. Expedição - Conferente "
-                           "Setor: Expedição Função: Conferente Trabalhadores: 2 Atividades: "
-                           "Confere e embala as peças. Responsável técnico:"));
+        // The tables' cells are read from a recording page below.
+        row("inspection and the laudo's day",
+            QStringLiteral("Período da avaliação: 03/11/2026 a 05/11/2026 Data do laudo: "
+                           "13/12/2026 Abrangência: Coletivo Grupos avaliados"));
         row("groups exposed", QStringLiteral("Grupos expostos: Caldeiraria - Soldador; "
                                              "Expedição - Conferente Setores e funções expostos "
                                              "exposed2w001"));
@@ -176,16 +205,19 @@ private Q_SLOTS:
                                            "Profissão: Engenheiro(a) de Segurança do Trabalho "
                                            "Registro profissional: CREA-SP 5062891440 "
                                            "ART: 28027230241234567"));
-        row("agent heading", QStringLiteral("Agente 2 - Insalubridade Questão da triagem: "
-                                            "Existem fontes geradoras de calor na empresa?"));
-        row("grade of page 1", QStringLiteral("na empresa? Nota no relatório: 08"));
+        row("agent heading", QStringLiteral("Agente 2 - Calor Caracterização: insalubridade "
+                                            "(NR-15) Base legal: NR-15, Anexo 3"));
+        row("the screening, as such",
+            QStringLiteral("Triagem preliminar: “Existem fontes geradoras de calor na empresa?” "
+                           "(pergunta do questionário de triagem; nota 08 de 10 no relatório)"));
         row("legal basis and one code",
             QStringLiteral("Base legal: NR-15, Anexo 3 Código eSocial (Tabela 24): 02.01.014"));
         row("range of codes", QStringLiteral("Código eSocial (Tabela 24): 02.01.015 a 02.01.018"));
         row("range with its note", QStringLiteral("Código eSocial (Tabela 24): 01.01.001 a "
                                                   "01.19.041 (um código por agente químico)"));
         row("no code", QStringLiteral("Base legal: NR-15, Anexo 7 Setores e funções expostos"));
-        row("periculosidade heading", QStringLiteral("Agente 11 - Periculosidade"));
+        row("periculosidade heading", QStringLiteral("Agente 11 - Explosivos e inflamáveis "
+                                                     "Caracterização: periculosidade (NR-16)"));
         row("exposed", QStringLiteral("Setores e funções expostos exposed9w001 exposed9w002"));
         row("sources", QStringLiteral("Fontes geradoras sources9w001"));
         row("exposure", QStringLiteral("Exposição: intermitente Via de exposição: "
@@ -199,14 +231,19 @@ private Q_SLOTS:
         row("recommendations", QStringLiteral("Recomendações recommendations9w001"));
         row("not characterized", QStringLiteral("Conclusão: Não caracterizada"));
         row("insalubre agents",
-            QStringLiteral("Agentes insalubres (NR-15) "
-                           "Agente 2, grau médio (20 %): Existem fontes geradoras de calor na "
-                           "empresa? Agente 3, grau máximo (40 %): "));
+            QStringLiteral("Agentes insalubres (NR-15) Agente 2, grau médio (20 %): Calor "
+                           "Agente 3, grau máximo (40 %): Condições hiperbáricas Agente 9, grau "
+                           "máximo (40 %): Agentes químicos"));
         row("paid grade", QStringLiteral("Adicional de insalubridade devido: grau máximo (40 %) "
                                          "Havendo mais de um agente insalubre, considera-se "
                                          "apenas o de grau mais elevado (NR-15, item 15.3)."));
         row("periculoso agents",
-            QStringLiteral("Agentes periculosos (NR-16) Agente 11, periculosa (30 %): Utiliza"));
+            QStringLiteral("Agentes periculosos (NR-16) Agente 11, periculosa (30 %): "
+                           "Explosivos e inflamáveis"));
+        row("the worker's choice",
+            QStringLiteral("Havendo agente insalubre e agente periculoso, os adicionais não se "
+                           "acumulam: o empregado pode optar pelo adicional de insalubridade que "
+                           "porventura lhe seja devido (CLT, art. 193, § 2º)."));
         row("place and date", QStringLiteral("São Paulo/SP, 13 de dezembro de 2026"));
         row("signature", QStringLiteral("________________________________________ Maria "
                                         "Aparecida da Silva Engenheiro(a) de Segurança do "
@@ -290,7 +327,7 @@ private Q_SLOTS:
         for (const RecordingPage::Text &t : texts) {
             measuring.SetFontSize(t.fontSize);
             measuring.SetFontBold(t.bold);
-            QCOMPARE(t.x, report::kLaudoLeft);
+            QVERIFY(t.x >= report::kLaudoLeft);
             QVERIFY2(t.x + measuring.textWidth(t.text) <= report::kLaudoRight, qPrintable(t.text));
             QVERIFY(t.y >= report::kLaudoTop);
             QVERIFY(t.y + measuring.lineHeight() <= report::kLaudoBottom);
@@ -343,6 +380,116 @@ private Q_SLOTS:
         QVERIFY(pageEnds > 0);
     }
 
+    // The groups and the summary are tables: one cell a box, its text inside,
+    // the header first.
+    void tablesAreDrawnCellByCell()
+    {
+        ReportContent content = laudoContent();
+        content.laudo.agents.resize(2); // 9 and 2
+        const QList<QStringList> rows = tableRows(record(content));
+        const QList<QStringList> expected = {
+            {QStringLiteral("3"), QStringLiteral("Setor"), QStringLiteral("Função"),
+             QStringLiteral("Trabalhadores"), QStringLiteral("Atividades")},
+            {QStringLiteral("3"), QStringLiteral("Caldeiraria"), QStringLiteral("Soldador"),
+             QStringLiteral("4"),
+             QStringLiteral("Solda MIG de estruturas; esmerilhamento dos cordões.")},
+            {QStringLiteral("3"), QStringLiteral("Expedição"), QStringLiteral("Conferente"),
+             QStringLiteral("2"), QStringLiteral("Confere e embala as peças.")},
+            {QStringLiteral("3"), QStringLiteral("Agente"), QStringLiteral("Base legal"),
+             QStringLiteral("Código eSocial"), QStringLiteral("Grupos expostos"),
+             QStringLiteral("Conclusão")},
+            {QStringLiteral("3"), QStringLiteral("2. Calor"), QStringLiteral("NR-15, Anexo 3"),
+             QStringLiteral("02.01.014"),
+             QStringLiteral("Caldeiraria - Soldador; Expedição - Conferente"),
+             QStringLiteral("Insalubre, grau médio (20 %)")},
+            {QStringLiteral("3"), QStringLiteral("9. Agentes químicos"),
+             QStringLiteral("NR-15, Anexos 11, 12 e 13"),
+             QStringLiteral("01.01.001 a 01.19.041 (um código por agente químico)"),
+             QStringLiteral("Caldeiraria - Soldador"),
+             QStringLiteral("Insalubre, grau máximo (40 %)")},
+        };
+        QCOMPARE(rows, expected);
+    }
+
+    // A table longer than a page goes on over the next ones, each starting
+    // with its header; a row taller than a page is split between its lines,
+    // and nothing of it is lost.
+    void tablesFlowWithTheirHeader()
+    {
+        ReportContent content = testing::reportContentFor(kGrades);
+        const QString giant = testing::numberedText(QStringLiteral("giant"), 6000);
+        for (int i = 1; i <= 30; ++i)
+            content.laudo.groups.push_back(
+                {i, QStringLiteral("Setor %1").arg(i), QStringLiteral("Função %1").arg(i), i,
+                 i == 20 ? giant : testing::numberedText(QStringLiteral("g%1w").arg(i), 400)});
+        const RecordingPage::Recording recording = record(content);
+        const QList<QStringList> rows = tableRows(recording);
+        const QStringList header{QStringLiteral("Setor"), QStringLiteral("Função"),
+                                 QStringLiteral("Trabalhadores"), QStringLiteral("Atividades")};
+        QSet<QString> pages;
+        QString previousPage;
+        QStringList giantPieces;
+        int groupsSeen = 0;
+        for (const QStringList &row : rows) {
+            const QString page = row.first();
+            if (page != previousPage)
+                QCOMPARE(row.mid(1), header); // each page's first row
+            previousPage = page;
+            pages.insert(page);
+            if (row.mid(1) == header)
+                continue;
+            // The giant row's pieces after the first have the other cells empty.
+            if (row.at(4).startsWith(QStringLiteral("giant")))
+                giantPieces.append(row.at(4));
+            else
+                ++groupsSeen;
+        }
+        QVERIFY(pages.size() >= 4);
+        QCOMPARE(groupsSeen, 29);
+        QVERIFY(giantPieces.size() >= 2);
+        QCOMPARE(giantPieces.join(QLatin1Char(' ')), giant.simplified());
+        for (const RecordingPage::Box &box : recording.boxes) {
+            if (box.page <= 2)
+                continue;
+            QVERIFY(box.y1 >= report::kLaudoTop);
+            QVERIFY(box.y2 <= report::kLaudoBottom);
+            QVERIFY(box.x1 >= report::kLaudoLeft && box.x2 <= report::kLaudoRight);
+        }
+    }
+
+    // CLT, art. 193, § 2º: said only when an agent is concluded insalubre
+    // and another periculoso.
+    void workersChoice_data()
+    {
+        using enum Conclusion;
+        QTest::addColumn<QList<Conclusion>>("conclusions"); // of hazards 2 and 13
+        QTest::addColumn<bool>("said");
+        QTest::newRow("insalubre and periculoso")
+            << QList<Conclusion>{InsalubreGrauMedio, Periculosa} << true;
+        QTest::newRow("insalubre only")
+            << QList<Conclusion>{InsalubreGrauMedio, NaoCaracterizada} << false;
+        QTest::newRow("periculoso only")
+            << QList<Conclusion>{NaoCaracterizada, Periculosa} << false;
+        QTest::newRow("insalubre pending")
+            << QList<Conclusion>{RequerAvaliacaoQuantitativa, Periculosa} << false;
+    }
+
+    void workersChoice()
+    {
+        QFETCH(QList<Conclusion>, conclusions);
+        QFETCH(bool, said);
+        ReportContent content = testing::reportContentFor(kGrades);
+        const int hazards[] = {2, 13};
+        for (int i = 0; i < 2; ++i) {
+            store::LaudoAgent agent;
+            agent.hazard = hazards[i];
+            agent.conclusion = conclusions[i];
+            content.laudo.agents.push_back(agent);
+        }
+        const QString text = joinedTexts(laudoTexts(record(content)));
+        QCOMPARE(text.contains(QStringLiteral("(CLT, art. 193, § 2º)")), said);
+    }
+
     // NR-15, item 15.3: of several insalubre agents, only the highest grade is
     // paid. An agent still pending (or holding a grade its annex does not give,
     // from an earlier version's file) is named as pending, leaves the grade
@@ -371,20 +518,19 @@ private Q_SLOTS:
             << QList<int>{1, 12, 15}
             << QList<Conclusion>{NaoCaracterizada, Periculosa, RequerAvaliacaoQuantitativa}
             << QString() << false << true
-            << QStringList{QStringLiteral("Agente 15, conclusão pendente: Atividades perigosas "
-                                          "com radiações ionizantes ou substâncias radioativas?"),
+            << QStringList{QStringLiteral("Agente 15, conclusão pendente: Radiações ionizantes "
+                                          "ou substâncias radioativas"),
                            QStringLiteral("Conclusão pendente: requer avaliação quantitativa")};
         QTest::newRow("only a pending one")
             << QList<int>{1, 7} << QList<Conclusion>{RequerAvaliacaoQuantitativa, NaoCaracterizada}
             << QStringLiteral("a definir após as conclusões pendentes") << false << false
-            << QStringList{QStringLiteral("Agente 1, conclusão pendente: Possui equipamentos "
-                                          "que geram ruído?")};
+            << QStringList{QStringLiteral("Agente 1, conclusão pendente: Ruído contínuo ou "
+                                          "intermitente")};
         QTest::newRow("a pending one beside a concluded one")
             << QList<int>{2, 9}
             << QList<Conclusion>{InsalubreGrauMedio, RequerAvaliacaoQuantitativa}
             << QStringLiteral("a definir após as conclusões pendentes") << false << false
-            << QStringList{QStringLiteral("Agente 2, grau médio (20 %): Existem fontes geradoras "
-                                          "de calor na empresa?"),
+            << QStringList{QStringLiteral("Agente 2, grau médio (20 %): Calor"),
                            QStringLiteral("Agente 9, conclusão pendente:")};
         // Noise is grau médio only (NR-15, Anexo 1): a file of an earlier
         // version may hold máximo.
@@ -394,8 +540,8 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("Conclusão pendente: a conclusão registrada não é "
                                           "prevista no anexo e será escolhida pelo responsável "
                                           "técnico"),
-                           QStringLiteral("Agente 1, conclusão pendente: Possui equipamentos "
-                                          "que geram ruído?")};
+                           QStringLiteral("Agente 1, conclusão pendente: Ruído contínuo ou "
+                                          "intermitente")};
     }
 
     void summary()

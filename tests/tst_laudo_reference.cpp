@@ -330,25 +330,37 @@ private Q_SLOTS:
         QTest::addColumn<QString>("esocialFirst");
         QTest::addColumn<QString>("esocialLast");
         QTest::addColumn<bool>("perAgent");
+        QTest::addColumn<QString>("agentName");
         QTest::newRow("noise") << 1 << QStringLiteral("NR-15, Anexos 1 e 2")
                                << QStringLiteral("02.01.001") << QStringLiteral("02.01.001")
-                               << false;
+                               << false << QStringLiteral("Ruído contínuo ou intermitente");
+        QTest::newRow("heat") << 2 << QStringLiteral("NR-15, Anexo 3")
+                              << QStringLiteral("02.01.014") << QStringLiteral("02.01.014") << false
+                              << QStringLiteral("Calor");
+        QTest::newRow("hyperbaric")
+            << 3 << QStringLiteral("NR-15, Anexo 6") << QStringLiteral("02.01.015")
+            << QStringLiteral("02.01.018") << false << QStringLiteral("Condições hiperbáricas");
         QTest::newRow("vibration")
             << 6 << QStringLiteral("NR-15, Anexo 8") << QStringLiteral("02.01.002")
-            << QStringLiteral("02.01.005") << false;
+            << QStringLiteral("02.01.005") << false << QStringLiteral("Vibrações");
         QTest::newRow("welding") << 5 << QStringLiteral("NR-15, Anexo 7") << QString() << QString()
-                                 << false;
+                                 << false << QStringLiteral("Radiações não ionizantes");
         QTest::newRow("chemical agents")
             << 9 << QStringLiteral("NR-15, Anexos 11, 12 e 13") << QStringLiteral("01.01.001")
-            << QStringLiteral("01.19.041") << true;
+            << QStringLiteral("01.19.041") << true << QStringLiteral("Agentes químicos");
         QTest::newRow("biological agents")
             << 10 << QStringLiteral("NR-15, Anexo 14") << QStringLiteral("03.01.001")
-            << QStringLiteral("03.01.007") << false;
+            << QStringLiteral("03.01.007") << false << QStringLiteral("Agentes biológicos");
+        QTest::newRow("explosives and flammables")
+            << 11 << QStringLiteral("NR-16, Anexos 1 e 2") << QString() << QString() << false
+            << QStringLiteral("Explosivos e inflamáveis");
         QTest::newRow("motorcycle")
-            << 14 << QStringLiteral("NR-16, Anexo 5") << QString() << QString() << false;
+            << 14 << QStringLiteral("NR-16, Anexo 5") << QString() << QString() << false
+            << QStringLiteral("Atividades em motocicleta");
         QTest::newRow("radioactive substances")
             << 15 << QStringLiteral("Portaria MTE 518/2003") << QStringLiteral("02.01.006")
-            << QStringLiteral("02.01.013") << false;
+            << QStringLiteral("02.01.013") << false
+            << QStringLiteral("Radiações ionizantes ou substâncias radioativas");
     }
 
     void legalBasis()
@@ -360,6 +372,7 @@ private Q_SLOTS:
         QTEST(text(basis.esocialFirst), "esocialFirst");
         QTEST(text(basis.esocialLast), "esocialLast");
         QTEST(basis.esocialNote != nullptr, "perAgent");
+        QTEST(text(basis.agentName), "agentName");
     }
 
     // Each annex's grades (NR-15, item 15.2 and Anexos 1 to 14; NR-16, item
