@@ -1,7 +1,9 @@
 // The report with the laudo's pages of all fifteen agents saved as PDF/A,
 // against its floor, with Google Benchmark: `quvera-bench-laudo
 // [--benchmark_...]`, headless. Every text of every agent is 2,000
-// characters long. The program's figure is "Salvar em PDF" once the file is
+// characters long, and thirty groups of workers, each with 400 characters of
+// activities, fill the groups' table; each agent is exposed in a third of
+// them, which the summary table names. The program's figure is "Salvar em PDF" once the file is
 // chosen (PdfFilePage::create + PrintReport: the laudo laid out, measured on
 // the page, then every page drawn, the document's information added and the
 // file written durably); the floor is QPdfWriter (PDF/A-1b) on the file with
@@ -15,6 +17,7 @@
 #include "support/LaudoSample.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -25,6 +28,8 @@
 namespace {
 
 constexpr int kTextLength = 2000;
+constexpr int kGroupCount = 30;
+constexpr int kActivitiesLength = 400;
 const QString kCompany = QStringLiteral("Metalúrgica Andrade");
 
 report::ReportContent laudoContent()
@@ -33,6 +38,19 @@ report::ReportContent laudoContent()
         testing::reportContentFor({10, 8, 5, 3, 0, 0, 0, 0, 10, 0, 10, 3, 0, 5, 10});
     content.companyName = kCompany;
     content.laudo = testing::everyAgentLaudo(kTextLength);
+    content.laudo.inspection = {QDate(2026, 11, 3), QDate(2026, 11, 5),
+                                catalogue::LaudoScope::Coletivo};
+    for (int id = 1; id <= kGroupCount; ++id)
+        content.laudo.groups.push_back(
+            {id, QStringLiteral("Setor %1").arg(id), QStringLiteral("Função %1").arg(id), id,
+             testing::numberedText(QStringLiteral("g%1w").arg(id), kActivitiesLength)});
+    for (store::LaudoAgent &agent : content.laudo.agents) {
+        for (int id = agent.hazard % 3 + 1; id <= kGroupCount; id += 3)
+            agent.exposedGroups.push_back(id);
+        agent.minutesPerDay = 240;
+        if (catalogue::routeApplies(agent.hazard))
+            agent.routes = catalogue::kAllExposureRoutes;
+    }
     return content;
 }
 

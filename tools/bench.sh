@@ -185,7 +185,7 @@ row "PDF/A report saved (floor c to a PDF/A file)" "$(timing program report.pdfa
   "$(timing floor report.pdfa)" ms 1.2
 row "signed PDF/A report saved (floor c to a PDF/A file + one RSA-2048 signature)" \
   "$(timing program report.signed)" "$(timing floor report.signed)" ms 1.5
-row "PDF/A report with the laudo pages of 15 agents, 2,000 characters a text (floor c to a PDF/A file)" \
+row "PDF/A report with the laudo pages of 15 agents, 2,000 characters a text, 30 groups (floor c to a PDF/A file)" \
   "$(timing program laudo.pdfa laudo)" "$(timing floor laudo.pdfa laudo)" ms 1.2
 row "peak memory, whole assessment (floor windows and report)" \
   "$(awk -v k="$rss_program" 'BEGIN { print k / 1024 }')" \
