@@ -132,8 +132,9 @@ bool frmLaudo::Form_Load()
                                         ? rememberedProfessional()
                                         : stored->professional);
     inspection_->showInspection(stored->inspection, stored->groups);
-    agents_->showAgents(*hazards, stored->agents);
+    // The groups first: the first agent is shown with its own checked.
     agents_->showGroups(stored->groups);
+    agents_->showAgents(*hazards, stored->agents);
     tabs_->setCurrentIndex(0);
     company_->findChild<QWidget *>(QStringLiteral("txtCnpj"))->setFocus();
     return true;

@@ -483,6 +483,36 @@ private Q_SLOTS:
         QCOMPARE(stored.agents[0].exposedGroups, std::vector<int>{3});
     }
 
+    // A stored laudo opens with every agent's groups checked, the first
+    // agent's too, and saved untouched it stays as it was.
+    void storedGroupsShowAndStay()
+    {
+        store::LaudoRecord stored;
+        stored.groups = {{1, QStringLiteral("Prensas"), QStringLiteral("Prensista"), 3, {}},
+                         {2, QStringLiteral("Pintura"), QStringLiteral("Pintor"), 1, {}}};
+        store::LaudoAgent noise;
+        noise.hazard = 1;
+        noise.exposedGroups = {1, 2};
+        store::LaudoAgent chemicals;
+        chemicals.hazard = 9;
+        chemicals.exposedGroups = {2};
+        chemicals.routes = 3;
+        stored.agents = {noise, chemicals};
+        const LaudoForm l([&stored](const AssessmentFixture &f) {
+            QVERIFY(store::saveLaudo(*f.database(), stored));
+        });
+        QCOMPARE(l.items("lstGruposExpostos"),
+                 QStringList({QStringLiteral("[x] Prensas - Prensista"),
+                              QStringLiteral("[x] Pintura - Pintor")}));
+        l.chooseAgent(9);
+        QCOMPARE(l.items("lstGruposExpostos"),
+                 QStringList({QStringLiteral("Prensas - Prensista"),
+                              QStringLiteral("[x] Pintura - Pintor")}));
+        l.click("cmdSalvar");
+        QVERIFY(!l.form->isVisible());
+        QCOMPARE(l.stored(), stored);
+    }
+
     void routesForChemicalAndBiologicalAgentsOnly_data()
     {
         QTest::addColumn<int>("hazard");
