@@ -53,7 +53,7 @@ std::vector<Piece> graphemesOf(const Piece &wide, const MeasureWidth &measure)
     return graphemes;
 }
 
-// Greedy: pieces are measured once each and added up with the blank's width;
+// Greedy: words are measured once each and added up with the blank's width;
 // a line near the width is measured whole before it is taken, and hands its
 // last pieces on to the next line while it is too wide.
 class LineFiller {
@@ -63,15 +63,25 @@ public:
     {
     }
 
-    // Measures `piece` and puts it on the line, or on the next if it does not
-    // fit; one wider than any line is split between graphemes.
-    void add(Piece piece)
+    // A word (the pieces up to a blank) is measured whole, once, and put on
+    // the line if it fits there; only a word that does not is measured piece
+    // by piece, so that the line takes its first pieces.
+    void addWord(const std::vector<Piece> &pieces)
     {
-        piece.width = measure_(piece.text);
-        if (piece.width > width_)
-            addWide(piece);
-        else
-            place(piece);
+        if (pieces.size() == 1) {
+            add(pieces.front());
+            return;
+        }
+        Piece word{{}, 0, pieces.back().blankAfter};
+        for (const Piece &piece : pieces)
+            word.text += piece.text;
+        word.width = measure_(word.text);
+        if (lineWidth_ + gap() + word.width <= width_) {
+            place(word);
+            return;
+        }
+        for (const Piece &piece : pieces)
+            add(piece);
     }
 
     // Takes what is left of the paragraph.
@@ -88,6 +98,17 @@ public:
     }
 
 private:
+    // Measures `piece` and puts it on the line, or on the next if it does not
+    // fit; one wider than any line is split between graphemes.
+    void add(Piece piece)
+    {
+        piece.width = measure_(piece.text);
+        if (piece.width > width_)
+            addWide(piece);
+        else
+            place(piece);
+    }
+
     void place(const Piece &piece)
     {
         while (!line_.empty() && lineWidth_ + gap() + piece.width > width_)
@@ -163,8 +184,16 @@ void wrapParagraph(const QString &paragraph, LineFiller &filler)
         filler.addEmptyLine();
         return;
     }
-    for (const Piece &piece : piecesAtBreaks(text))
-        filler.add(piece);
+    std::vector<Piece> word;
+    for (const Piece &piece : piecesAtBreaks(text)) {
+        word.push_back(piece);
+        if (piece.blankAfter) {
+            filler.addWord(word);
+            word.clear();
+        }
+    }
+    if (!word.empty())
+        filler.addWord(word);
     filler.finish();
 }
 

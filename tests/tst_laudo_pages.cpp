@@ -500,6 +500,9 @@ private Q_SLOTS:
             << QStringLiteral("CA 12345/2024-EPI-protetor-auricular-tipo-plug") << 200
             << QStringList{QStringLiteral("CA 12345/2024-EPI-"), QStringLiteral("protetor-"),
                            QStringLiteral("auricular-tipo-"), QStringLiteral("plug")};
+        QTest::newRow("hyphenated word that fits whole")
+            << QStringLiteral("abcdefg-hijklmn") << 170
+            << QStringList{QStringLiteral("abcdefg-hijklmn")};
         QTest::newRow("whole line wider than its parts, after a hyphen")
             << QStringLiteral("aaa-bb-c") << 70
             << QStringList{QStringLiteral("aaa-"), QStringLiteral("bb-c")};
