@@ -49,7 +49,8 @@ std::vector<Piece> graphemesOf(const Piece &wide, const MeasureWidth &measure)
         else
             graphemes.push_back({grapheme, measure(grapheme), false});
     }
-    graphemes.back().blankAfter = wide.blankAfter;
+    if (!graphemes.empty())
+        graphemes.back().blankAfter = wide.blankAfter;
     return graphemes;
 }
 
