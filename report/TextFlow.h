@@ -18,9 +18,9 @@ using MeasureWidth = std::function<int(const QString &text)>;
 // than the line is split between graphemes, so that a letter keeps its
 // combining accents and an emoji stays whole; a line is wider than `width`
 // only when one grapheme alone is. Nothing is cut: blanks where a line breaks
-// are dropped, runs of blanks count as one, tabs are blanks. Each piece
-// between breaks is measured once; only lines near the width are measured
-// whole.
+// are dropped, runs of blanks count as one, tabs are blanks. Each word is
+// measured once (its pieces between breaks only where it does not fit the
+// line); only lines near the width are measured whole.
 QStringList wrapText(const QString &text, int width, const MeasureWidth &measure);
 
 } // namespace report
