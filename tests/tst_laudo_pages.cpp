@@ -622,6 +622,54 @@ private Q_SLOTS:
         QTest::newRow("whole line wider than its words")
             << QStringLiteral("aa bb cc") << 80
             << QStringList{QStringLiteral("aa bb"), QStringLiteral("cc")};
+        // Lines break where Unicode allows: after a hyphen or a slash, never
+        // before a digit.
+        QTest::newRow("URL") << QStringLiteral(
+                                    "https://www.gov.br/trabalho-e-emprego/pt-br/assuntos/"
+                                    "inspecao-do-trabalho/seguranca-e-saude-no-trabalho/ctpp-nrs/"
+                                    "nr-15.pdf")
+                             << 250 << QStringList{QStringLiteral("https://www.gov.br/"),
+                                                   QStringLiteral("trabalho-e-emprego/pt-"),
+                                                   QStringLiteral("br/assuntos/inspecao-"),
+                                                   QStringLiteral("do-trabalho/seguranca-"),
+                                                   QStringLiteral("e-saude-no-trabalho/"),
+                                                   QStringLiteral("ctpp-nrs/nr-15.pdf")};
+        QTest::newRow("path") << QStringLiteral(
+                                     "/home/consultor/Documentos/Clientes/Metalúrgica São "
+                                     "Jorge/2026/laudo.quvera")
+                              << 250
+                              << QStringList{QStringLiteral("/home/consultor/"),
+                                             QStringLiteral("Documentos/Clientes/"),
+                                             QStringLiteral("Metalúrgica São Jorge/"),
+                                             QStringLiteral("2026/laudo.quvera")};
+        QTest::newRow("code with hyphens")
+            << QStringLiteral("CA 12345/2024-EPI-protetor-auricular-tipo-plug") << 200
+            << QStringList{QStringLiteral("CA 12345/2024-EPI-"), QStringLiteral("protetor-"),
+                           QStringLiteral("auricular-tipo-"), QStringLiteral("plug")};
+        QTest::newRow("hyphenated word that fits whole")
+            << QStringLiteral("abcdefg-hijklmn") << 170
+            << QStringList{QStringLiteral("abcdefg-hijklmn")};
+        QTest::newRow("whole line wider than its parts, after a hyphen")
+            << QStringLiteral("aaa-bb-c") << 70
+            << QStringList{QStringLiteral("aaa-"), QStringLiteral("bb-c")};
+        // No break before an exclamation mark, even after a blank; a blank is
+        // dropped where a word too wide for the line is split.
+        QTest::newRow("blank before an exclamation mark")
+            << QStringLiteral("x ab !") << 40
+            << QStringList{QStringLiteral("x"), QStringLiteral("ab !")};
+        QTest::newRow("blank inside a word too wide")
+            << QStringLiteral("abc !") << 40
+            << QStringList{QStringLiteral("abc"), QStringLiteral("!")};
+        // A word split where it has no break stays whole letter by letter: a
+        // letter with its combining accent, an emoji with its modifier.
+        QTest::newRow("combining accent at the split of a word")
+            << QStringLiteral("Avaliaça\u0303o") << 40
+            << QStringList{QStringLiteral("Aval"), QStringLiteral("iaç"),
+                           QStringLiteral("a\u0303o")};
+        QTest::newRow("emoji wider than the line")
+            << QStringLiteral("ok\U0001F1E7\U0001F1F7\U0001F44D\U0001F3FD") << 30
+            << QStringList{QStringLiteral("ok"), QStringLiteral("\U0001F1E7\U0001F1F7"),
+                           QStringLiteral("\U0001F44D\U0001F3FD")};
     }
 
     void wrapText()

@@ -22,7 +22,7 @@
 #include "store/DatabaseLocation.h"
 #include "store/LaudoStore.h"
 #include "support/DatabasePath.h"
-#include "support/LaudoSample.h"
+#include "support/GalleryLaudo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -150,7 +150,7 @@ int main(int argc, char *argv[])
 
     // Last, so that every picture above is of the empty assessment: the
     // laudo window and the report's laudo pages, of a laudo filled in.
-    if (!store::saveLaudo(*state.BancoDados, testing::filledLaudo()))
+    if (!store::saveLaudo(*state.BancoDados, testing::galleryLaudo()))
         return 1;
     laudo::frmLaudo laudoWindow(state.BancoDados);
     if (!laudoWindow.Form_Load())
@@ -161,8 +161,8 @@ int main(int argc, char *argv[])
     save(laudoWindow, output, QStringLiteral("frmLaudo-Avaliacao"));
     tabs->setCurrentIndex(3);
     save(laudoWindow, output, QStringLiteral("frmLaudo-Agentes"));
-    content.laudo = testing::filledLaudo();
-    content.companyName = QStringLiteral("Metalúrgica Exemplo Ltda");
+    content.laudo = testing::galleryLaudo();
+    content.companyName = testing::galleryCompanyName();
     auto laudoPage =
         report::PrinterPage::toPdfFile(QDir(output).filePath(QStringLiteral("laudo.pdf")));
     if (!report::PrintReport(*laudoPage, content))
