@@ -619,6 +619,60 @@ private Q_SLOTS:
                  windows.endsWith(QStringLiteral("SaveSignedReportDialog")));
     }
 
+    // A certificate chosen on a token is compared as a file's is: João's
+    // laudo signed with Maria's certificate is told, by name and by CPF, and
+    // "Voltar" signs nothing; João's own certificate signs without a word.
+    void tokenCertificateOfAnotherHolderIsTold_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("another holder")
+            << QStringLiteral("MARIA DA SILVA")
+            << QStringLiteral("O certificado escolhido não parece ser do responsável técnico do "
+                              "laudo.\r\n\r\nTitular do certificado: MARIA DA SILVA\r\n"
+                              "Responsável técnico do laudo: João de Souza\r\nO CPF do "
+                              "certificado (***.456.789-**) não é o do responsável técnico."
+                              "\r\n\r\nAssinar assim mesmo?");
+        QTest::newRow("the professional's own") << QStringLiteral("JOAO DE SOUZA") << QString();
+    }
+
+    void tokenCertificateOfAnotherHolderIsTold()
+    {
+        QFETCH(QString, holder);
+        QFETCH(QString, told);
+        QTemporaryDir tokenFolder;
+        testing::SoftTokens tokens(tokenFolder.path());
+        tokens.addToken(kTokenLabel, kPin);
+        tokens.importKey(kTokenLabel, kPin, signer_.key, "\x01", QStringLiteral("Maria"));
+        tokens.importCertificate(kTokenLabel, kPin, signer_.certificate, "\x01",
+                                 QStringLiteral("Maria"));
+        tokens.importKey(kTokenLabel, kPin, other_.key, "\x02", QStringLiteral("Joao"));
+        tokens.importCertificate(kTokenLabel, kPin, other_.certificate, "\x02",
+                                 QStringLiteral("Joao"));
+        if (!spied_->registered())
+            QSKIP("the test's token module cannot be registered with p11-kit (not root)");
+        store::LaudoRecord laudo = testing::filledLaudo();
+        laudo.professional.name = QStringLiteral("João de Souza");
+        laudo.professional.cpf = QStringLiteral("987.654.321-00"); // João's certificate's
+        const int signsBefore = spied_->calls(QStringLiteral("C_Sign"));
+
+        AssessmentFixture f;
+        QTemporaryDir out;
+        SigningUser user;
+        user.onToken = true;
+        user.holder = holder;
+        user.password = kPin;
+        user.question = QMessageBox::No;
+        user.target = out.filePath(QStringLiteral("r-assinado.pdf"));
+        saveSignedReport(f, laudo);
+        QVERIFY(!user.stalled());
+        QVERIFY(signingThreadDrained());
+
+        QCOMPARE(user.boxText(), told);
+        QCOMPARE(QFile::exists(user.target), told.isEmpty());
+        QCOMPARE(spied_->calls(QStringLiteral("C_Sign")) - signsBefore, told.isEmpty() ? 1 : 0);
+    }
+
     // "Salvar em PDF" proposes the folder the last report was saved in, as
     // the signed report does.
     void plainReportProposesTheLastReportsFolder()
