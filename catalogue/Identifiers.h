@@ -6,9 +6,8 @@
 
 // Checks of what the consultant types for the laudo: the company's CNPJ and CEP,
 // a UF, the professional registration of who signs, the ART number and the
-// CPF. Each gives
-// the text as the laudo shows it, or a short Portuguese sentence saying what is
-// wrong, for the form to show as it is.
+// CPF. Each gives the text as the laudo shows it, or a short Portuguese
+// sentence saying what is wrong, for the form to show as it is.
 namespace catalogue {
 
 struct Checked {

@@ -621,6 +621,37 @@ private Q_SLOTS:
         QCOMPARE(buttons, QStringList({QStringLiteral("&Continuar"), QStringLiteral("&Voltar")}));
     }
 
+    // Escape and Enter leave the question as "Voltar" does.
+    void questionLeftByKeyGoesBack_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+    }
+
+    void questionLeftByKeyGoesBack()
+    {
+        QFETCH(int, key);
+        AssessmentFixture f;
+        QTemporaryDir target;
+        report::CurrentPrinter current;
+        results::frmResultados window(f.database(), printers_, current, {});
+        QVERIFY(window.Form_Load());
+        window.setLaudo(laudoOfKind(LaudoKind::Incomplete), QStringLiteral("Metalúrgica Souza"));
+        window.show();
+        // A save dialog, should one come, would choose a file there.
+        testing::ModalAnswers answers({target.filePath(QStringLiteral("laudo.pdf"))});
+        int pressed = 0;
+        answers.setOnEachLook([&pressed, key](QWidget *modal) {
+            if (qobject_cast<QMessageBox *>(modal) != nullptr && pressed++ == 0)
+                QTest::keyClick(modal, Qt::Key(key));
+        });
+        QTest::mouseClick(button(window, "cmdSalvarPdf"), Qt::LeftButton);
+        QCOMPARE(pressed, 1);
+        QCOMPARE(answers.names(), QStringList());
+        QCOMPARE(entries(target.path()), QStringList());
+    }
+
     // Printing sends the report as it is: nothing is asked of the laudo.
     void printingAsksNothingOfTheLaudo()
     {
