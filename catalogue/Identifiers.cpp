@@ -63,6 +63,17 @@ char cnpjCheckDigit(std::string_view characters)
     return static_cast<char>('0' + (remainder < 2 ? 0 : 11 - remainder));
 }
 
+// A CPF check digit: modulo 11 of the digits weighted from 2 at the right.
+char cpfCheckDigit(std::string_view digits)
+{
+    int sum = 0;
+    int weight = 2;
+    for (auto c = digits.rbegin(); c != digits.rend(); ++c)
+        sum += (*c - '0') * weight++;
+    const int remainder = sum % 11;
+    return static_cast<char>('0' + (remainder < 2 ? 0 : 11 - remainder));
+}
+
 } // namespace
 
 Checked checkCnpj(std::string_view typed)
@@ -172,6 +183,24 @@ Checked checkArtNumber(std::string_view typed)
     if (number.size() > 20)
         return refused("O número da ART deve ter no máximo 20 dígitos.");
     return accepted(number);
+}
+
+Checked checkCpf(std::string_view typed)
+{
+    const std::string cpf = without(typed, " \t.-");
+    if (cpf.empty())
+        return refused("Informe o CPF.");
+    if (cpf.size() != 11 || !std::ranges::all_of(cpf, isDigit))
+        return refused("O CPF deve ter 11 dígitos, como 529.982.247-25.");
+    // Every digit the same passes the check digits, yet is no one's CPF.
+    if (cpf.find_first_not_of(cpf.front()) == std::string::npos)
+        return refused("O CPF não pode ter todos os dígitos iguais.");
+    const std::string_view base = std::string_view(cpf).substr(0, 9);
+    const char first = cpfCheckDigit(base);
+    if (cpf[9] != first || cpf[10] != cpfCheckDigit(std::string(base) + first))
+        return refused("Os dígitos verificadores do CPF não conferem.");
+    return accepted(cpf.substr(0, 3) + '.' + cpf.substr(3, 3) + '.' + cpf.substr(6, 3) + '-' +
+                    cpf.substr(9));
 }
 
 } // namespace catalogue

@@ -5,9 +5,9 @@
 #include <string_view>
 
 // Checks of what the consultant types for the laudo: the company's CNPJ and CEP,
-// a UF, the professional registration of who signs and the ART number. Each gives
-// the text as the laudo shows it, or a short Portuguese sentence saying what is
-// wrong, for the form to show as it is.
+// a UF, the professional registration of who signs, the ART number and the
+// CPF. Each gives the text as the laudo shows it, or a short Portuguese
+// sentence saying what is wrong, for the form to show as it is.
 namespace catalogue {
 
 struct Checked {
@@ -41,5 +41,9 @@ Checked checkProfessionalRegistration(std::string_view typed);
 
 // The ART's number: digits only (1 to 20) once blanks and ". - /" are taken away.
 Checked checkArtNumber(std::string_view typed);
+
+// Eleven digits, with or without ". -" and blanks, both check digits right and
+// not all the same digit: "NNN.NNN.NNN-NN".
+Checked checkCpf(std::string_view typed);
 
 } // namespace catalogue

@@ -111,6 +111,8 @@ std::optional<Refusal> normaliseIdentifiers(store::LaudoRecord &laudo)
         return refused;
     if (auto refused = check(professional.art, CheckedBox::Art, catalogue::checkArtNumber))
         return refused;
+    if (auto refused = check(professional.cpf, CheckedBox::Cpf, catalogue::checkCpf))
+        return refused;
     return std::nullopt;
 }
 

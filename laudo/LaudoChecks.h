@@ -17,6 +17,7 @@ enum class CheckedBox {
     PlaceUf,
     Registration,
     Art,
+    Cpf,
     InspectionFirst,
     InspectionLast,
     Conclusion
@@ -29,9 +30,9 @@ struct Refusal {
 };
 
 // Puts each typed identifier in the form the laudo shows ("12.345.678/0001-95",
-// "01310-100", "4711-3/01", "CREA-SP 5062891440"). An empty box is left empty:
-// nothing is required. The first box refused, in the window's reading order,
-// is returned, and `laudo` is then not to be saved.
+// "01310-100", "4711-3/01", "CREA-SP 5062891440", "529.982.247-25"). An empty
+// box is left empty: nothing is required. The first box refused, in the
+// window's reading order, is returned, and `laudo` is then not to be saved.
 std::optional<Refusal> normaliseIdentifiers(store::LaudoRecord &laudo);
 
 // The days of the inspection as typed ("14/12/2026"; "14.12.2026",

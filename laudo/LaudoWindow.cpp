@@ -40,6 +40,8 @@ QString boxObjectName(CheckedBox box)
         return QStringLiteral("txtRegistro");
     case CheckedBox::Art:
         return QStringLiteral("txtArt");
+    case CheckedBox::Cpf:
+        return QStringLiteral("txtCpf");
     case CheckedBox::InspectionFirst:
         return QStringLiteral("txtDataInicio");
     case CheckedBox::InspectionLast:

@@ -4,6 +4,7 @@
 #include "grading/GradeBands.h"
 #include "grading/Grading.h"
 #include "laudo/LaudoWindow.h"
+#include "laudo/MissingInLaudo.h"
 #include "report/PdfFilePage.h"
 #include "report/Report.h"
 #include "report/ReportFileName.h"
@@ -333,6 +334,19 @@ bool frmResultados::everyHazardGraded()
     return false;
 }
 
+bool frmResultados::laudoMayLeave(const report::ReportContent &content)
+{
+    if (!report::hasLaudoPages(content))
+        return true;
+    const QStringList missing = laudo::missingInLaudo(content.laudo);
+    if (missing.isEmpty())
+        return true;
+    return ui::askToGoOn(this, QStringLiteral("Laudo incompleto"),
+                         QStringLiteral("Falta informar no laudo:\r\n\r\n%1\r\n\r\nContinuar "
+                                        "assim mesmo?")
+                             .arg(missing.join(QStringLiteral("\r\n"))));
+}
+
 void frmResultados::cmdPrinter_Click()
 {
     printOnChosenPrinter();
@@ -387,6 +401,8 @@ void frmResultados::cmdSalvarPdf_Click()
         return;
     }
     const report::ReportContent content = reportContent();
+    if (!laudoMayLeave(content))
+        return;
     const QString path = chooseReportFile(
         this, QDir(reportFolder()).filePath(report::proposedReportFileName(*company, content.date)),
         QStringLiteral("Salvar em PDF"), QStringLiteral("SaveReportDialog"));
@@ -404,8 +420,13 @@ void frmResultados::cmdSalvarPdfAssinado_Click()
         ui::showStoreError(this, company.error());
         return;
     }
+    const report::ReportContent leaving = reportContent();
+    if (!laudoMayLeave(leaving))
+        return;
     // The signing window opens the certificate, then saves through this.
     frmAssinar signing(this);
+    if (report::hasLaudoPages(leaving))
+        signing.setExpectedSigner(leaving.laudo.professional.name, leaving.laudo.professional.cpf);
     signing.setSaving([this, name = *company](QWidget *signingWindow,
                                               const report::sign::CertificateInfo &signer,
                                               const frmAssinar::Signature &sign) {

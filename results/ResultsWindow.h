@@ -68,6 +68,10 @@ private:
     // A hazard without a grade would print as "00": says which ones and
     // refuses. True when every hazard has its grade.
     bool everyHazardGraded();
+    // A report with laudo pages whose laudo lacks what it should not leave
+    // the program without says what, and asks whether to go on. True to go
+    // on; always for a report without laudo pages.
+    bool laudoMayLeave(const report::ReportContent &content);
     // The print job on the printer named in Combo1; true when it was printed.
     bool printOnChosenPrinter();
     // The save dialog over `over`, proposing `proposedPath`; empty when it

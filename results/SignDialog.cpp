@@ -1,5 +1,6 @@
 #include "results/SignDialog.h"
 
+#include "report/sign/HolderMatch.h"
 #include "report/sign/PdfSignature.h"
 #include "report/sign/Pkcs12File.h"
 #include "report/sign/SigningIdentity.h"
@@ -434,6 +435,10 @@ void frmAssinar::certificateOpened(Opened opened)
         return;
     }
     showWhoSigns(&info);
+    if (!signerAccepted(info)) {
+        identity_.reset();
+        return;
+    }
 
     const std::unique_ptr<QSettings> settings = ui::programSettings();
     settings->setValue(kKindSetting, openingA1_ ? QStringLiteral("A1") : QStringLiteral("A3"));
@@ -449,6 +454,33 @@ void frmAssinar::certificateOpened(Opened opened)
     identity_.reset();
     if (isVisible())
         done(saved ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void frmAssinar::setExpectedSigner(QString name, QString cpf)
+{
+    expectedName_ = std::move(name);
+    expectedCpf_ = std::move(cpf);
+}
+
+bool frmAssinar::signerAccepted(const report::sign::CertificateInfo &info)
+{
+    const report::sign::HolderDifference difference =
+        report::sign::holderDifference(info, expectedName_, expectedCpf_);
+    if (!difference.any())
+        return true;
+    QStringList lines;
+    if (difference.name)
+        lines << QStringLiteral("Titular do certificado: %1\r\nResponsável técnico do laudo: %2")
+                     .arg(info.holder, expectedName_.simplified());
+    // The certificate's CPF is never shown whole.
+    if (difference.cpf)
+        lines << QStringLiteral("O CPF do certificado (%1) não é o do responsável técnico.")
+                     .arg(report::sign::maskedCpf(info.cpf));
+    return ui::askToGoOn(this, kTitle,
+                         QStringLiteral("O certificado escolhido não parece ser do responsável "
+                                        "técnico do laudo.\r\n\r\n%1\r\n\r\nAssinar assim "
+                                        "mesmo?")
+                             .arg(lines.join(QStringLiteral("\r\n"))));
 }
 
 core::Result<QByteArray> frmAssinar::signOffThread(const QByteArray &pdf,

@@ -63,6 +63,11 @@ public:
     // What "Assinar e salvar" does once the certificate opened; without it,
     // the window just closes, accepted.
     void setSaving(Saving saving) { saving_ = std::move(saving); }
+    // Who the report names as signing it (the laudo's professional): a
+    // certificate of another holder name or CPF is told before anything is
+    // written, and "Voltar" keeps the window, nothing signed. Without it,
+    // any holder signs.
+    void setExpectedSigner(QString name, QString cpf);
 
 private:
     struct Listing;
@@ -79,6 +84,9 @@ private:
     void listTokenCertificates();
     void tokensListed(Listing listing);
     void certificateOpened(Opened opened);
+    // False when the certificate is not the expected signer's and the user
+    // chose to go back.
+    bool signerAccepted(const report::sign::CertificateInfo &info);
     core::Result<QByteArray> signOffThread(const QByteArray &pdf, const QDateTime &signingTime);
     // Shows `status` in the status line and disables the buttons while it
     // is not empty.
@@ -88,6 +96,8 @@ private:
     // Empty for every token the system has configured.
     QString tokenModule_;
     Saving saving_;
+    QString expectedName_;
+    QString expectedCpf_;
     std::shared_ptr<report::sign::Tokens> tokens_;
     QList<report::sign::TokenCertificate> tokenCertificates_;
     std::shared_ptr<report::sign::SigningIdentity> identity_;

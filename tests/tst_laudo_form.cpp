@@ -7,6 +7,7 @@
 #include "catalogue/HazardCatalogue.h"
 #include "catalogue/LaudoTerms.h"
 #include "laudo/LaudoWindow.h"
+#include "laudo/MissingInLaudo.h"
 #include "report/Printers.h"
 #include "results/ResultsWindow.h"
 #include "store/LaudoStore.h"
@@ -236,7 +237,7 @@ private Q_SLOTS:
         l.choose("cboProfissao", static_cast<int>(catalogue::Profession::EngenheiroSeguranca));
         l.set("txtRegistro", QStringLiteral("crea sp 506.289.1440"));
         l.set("txtArt", QStringLiteral("2802-7230"));
-        l.set("txtCpf", QStringLiteral("123.456.789-09"));
+        l.set("txtCpf", QStringLiteral("12345678909"));
 
         l.set("txtDataInicio", QStringLiteral("3/11/2026"));
         l.set("txtDataFim", QStringLiteral("05.11.2026"));
@@ -314,6 +315,78 @@ private Q_SLOTS:
                  QString()); // hazard 2, listed first, has no entry
     }
 
+    // What a laudo lacks before it leaves the program, each on its line, in
+    // the window's reading order.
+    void missingInLaudo_data()
+    {
+        using catalogue::Conclusion;
+        using catalogue::Profession;
+        QTest::addColumn<store::LaudoRecord>("laudo");
+        QTest::addColumn<QStringList>("missing");
+        const store::LaudoRecord complete = testing::filledLaudo();
+        QTest::newRow("complete") << complete << QStringList();
+
+        store::LaudoRecord physician = complete;
+        physician.professional.profession = Profession::MedicoTrabalho;
+        physician.professional.art.clear();
+        QTest::newRow("a physician without an ART") << physician << QStringList();
+
+        store::LaudoRecord engineer = complete;
+        engineer.professional.name = QStringLiteral("  ");
+        engineer.professional.art.clear();
+        QTest::newRow("an engineer without an ART, a blank name")
+            << engineer
+            << QStringList({QStringLiteral("Nome do responsável técnico"),
+                            QStringLiteral("Número da ART")});
+
+        store::LaudoRecord nobody = complete;
+        nobody.professional = {};
+        QTest::newRow("no professional, no ART asked")
+            << nobody
+            << QStringList({QStringLiteral("Nome do responsável técnico"),
+                            QStringLiteral("Profissão do responsável técnico"),
+                            QStringLiteral("Registro profissional")});
+
+        store::LaudoRecord undated = complete;
+        undated.inspection.first = QDate();
+        undated.inspection.last = QDate();
+        QTest::newRow("no inspection day")
+            << undated << QStringList({QStringLiteral("Data da avaliação")});
+
+        // Agents 9, 2, 5, 11 and 3, in that order.
+        store::LaudoRecord agents = complete;
+        agents.agents[1].conclusion.reset();
+        agents.agents[3].conclusion = Conclusion::InsalubreGrauMaximo;
+        agents.agents[4].conclusion = Conclusion::RequerAvaliacaoQuantitativa;
+        QTest::newRow("conclusions: none, a grade not given, pending")
+            << agents
+            << QStringList({QStringLiteral("Conclusão do agente 2"),
+                            QStringLiteral("Conclusão do agente 11: grau não previsto em NR-16, "
+                                           "Anexos 1 e 2"),
+                            QStringLiteral("Conclusão do agente 3 (pendente)")});
+
+        store::LaudoRecord everything = agents;
+        everything.professional = {};
+        everything.professional.profession = Profession::EngenheiroSeguranca;
+        everything.inspection = {};
+        QTest::newRow("everything")
+            << everything
+            << QStringList({QStringLiteral("Nome do responsável técnico"),
+                            QStringLiteral("Registro profissional"),
+                            QStringLiteral("Número da ART"), QStringLiteral("Data da avaliação"),
+                            QStringLiteral("Conclusão do agente 2"),
+                            QStringLiteral("Conclusão do agente 11: grau não previsto em NR-16, "
+                                           "Anexos 1 e 2"),
+                            QStringLiteral("Conclusão do agente 3 (pendente)")});
+    }
+
+    void missingInLaudo()
+    {
+        QFETCH(store::LaudoRecord, laudo);
+        QFETCH(QStringList, missing);
+        QCOMPARE(laudo::missingInLaudo(laudo), missing);
+    }
+
     void refusedBoxSavesNothing_data()
     {
         QTest::addColumn<QByteArray>("box");
@@ -334,6 +407,15 @@ private Q_SLOTS:
                    "Registro profissional: O conselho do registro deve ser CREA ou CRM.");
         QTest::newRow("ART") << QByteArray("txtArt") << QStringLiteral("12A") << 1
                              << QStringLiteral("ART nº: O número da ART deve ter só dígitos.");
+        QTest::newRow("CPF, a wrong last digit")
+            << QByteArray("txtCpf") << QStringLiteral("529.982.247-24") << 1
+            << QStringLiteral("CPF (opcional): Os dígitos verificadores do CPF não conferem.");
+        QTest::newRow("CPF, all digits equal")
+            << QByteArray("txtCpf") << QStringLiteral("111.111.111-11") << 1
+            << QStringLiteral("CPF (opcional): O CPF não pode ter todos os dígitos iguais.");
+        QTest::newRow("CPF, 10 digits")
+            << QByteArray("txtCpf") << QStringLiteral("5299822472") << 1
+            << QStringLiteral("CPF (opcional): O CPF deve ter 11 dígitos, como 529.982.247-25.");
         QTest::newRow("a day that does not exist")
             << QByteArray("txtDataInicio") << QStringLiteral("31/02/2026") << 2
             << QStringLiteral("Data da avaliação: o dia 31/02/2026 não existe no calendário.");

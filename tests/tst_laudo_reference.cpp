@@ -155,6 +155,25 @@ private Q_SLOTS:
         addCheckRow("ART with letters", checkArtNumber, "ART 123", "",
                     "O número da ART deve ter só dígitos.");
         addCheckRow("ART empty", checkArtNumber, " - ", "", "Informe o número da ART.");
+
+        const char *cpfDigits = "O CPF deve ter 11 dígitos, como 529.982.247-25.";
+        const char *cpfWrong = "Os dígitos verificadores do CPF não conferem.";
+        const char *cpfSame = "O CPF não pode ter todos os dígitos iguais.";
+        addCheckRow("CPF", checkCpf, "529.982.247-25", "529.982.247-25");
+        addCheckRow("CPF digits alone", checkCpf, "52998224725", "529.982.247-25");
+        addCheckRow("CPF with blanks", checkCpf, " 529 982 247 25 ", "529.982.247-25");
+        addCheckRow("CPF first remainder 1 gives 0", checkCpf, "12345678909", "123.456.789-09");
+        addCheckRow("CPF both remainders below 2", checkCpf, "987.654.321-00", "987.654.321-00");
+        addCheckRow("CPF last digit wrong", checkCpf, "529.982.247-24", "", cpfWrong);
+        addCheckRow("CPF first digit wrong", checkCpf, "529.982.247-35", "", cpfWrong);
+        addCheckRow("CPF digits swapped", checkCpf, "529.982.247-52", "", cpfWrong);
+        addCheckRow("CPF all digits equal", checkCpf, "111.111.111-11", "", cpfSame);
+        addCheckRow("CPF all zeros", checkCpf, "00000000000", "", cpfSame);
+        addCheckRow("CPF 10 digits", checkCpf, "5299822472", "", cpfDigits);
+        addCheckRow("CPF 12 digits", checkCpf, "529.982.247-255", "", cpfDigits);
+        addCheckRow("CPF with a letter", checkCpf, "529.982.247-2A", "", cpfDigits);
+        addCheckRow("CPF other punctuation", checkCpf, "529/982/247-25", "", cpfDigits);
+        addCheckRow("CPF empty", checkCpf, " .- ", "", "Informe o CPF.");
     }
 
     void typedIdentifiers()

@@ -5,6 +5,7 @@
 #include "report/Printers.h"
 #include "report/ReportPage.h"
 #include "results/ResultsWindow.h"
+#include "support/LaudoSample.h"
 #include "support/ModalDriver.h"
 #include "support/PdfTools.h"
 #include "support/TestFiles.h"
@@ -27,6 +28,23 @@
 using testing::AssessmentFixture;
 
 namespace {
+
+enum class LaudoKind { Complete, None, Incomplete };
+
+store::LaudoRecord laudoOfKind(LaudoKind kind)
+{
+    store::LaudoRecord laudo;
+    if (kind == LaudoKind::None)
+        return laudo;
+    laudo = testing::filledLaudo();
+    if (kind == LaudoKind::Incomplete) {
+        laudo.professional.art.clear();
+        laudo.inspection.first = QDate();
+        laudo.inspection.last = QDate();
+        laudo.agents[1].conclusion = catalogue::Conclusion::RequerAvaliacaoQuantitativa;
+    }
+    return laudo;
+}
 
 struct FakePrinters final : report::PrinterList {
     QStringList names;
@@ -545,6 +563,110 @@ private Q_SLOTS:
         QCOMPARE(message.title, QStringLiteral("Erro ao salvar"));
         QVERIFY(message.text.contains(QStringLiteral("não pôde ser gravado")));
         QCOMPARE(entries(target.path()), QStringList{QStringLiteral("arquivo")});
+    }
+
+    // A laudo lacking what it should not leave without is told before the
+    // save dialog, each missing thing on its line: "Voltar" writes nothing and
+    // asks nothing more, "Continuar" saves as before. A complete laudo, or a
+    // report without laudo pages, asks nothing.
+    void incompleteLaudoIsToldBeforeSaving_data()
+    {
+        QTest::addColumn<LaudoKind>("kind");
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<QStringList>("windows");
+        QTest::addColumn<bool>("written");
+        const QStringList told{QStringLiteral("MessageBox")};
+        const QStringList saved{QStringLiteral("SaveReportDialog")};
+        QTest::newRow("incomplete, Voltar")
+            << LaudoKind::Incomplete << QMessageBox::No << told << false;
+        QTest::newRow("incomplete, Continuar")
+            << LaudoKind::Incomplete << QMessageBox::Yes << told + saved << true;
+        QTest::newRow("complete") << LaudoKind::Complete << QMessageBox::No << saved << true;
+        QTest::newRow("no laudo") << LaudoKind::None << QMessageBox::No << saved << true;
+    }
+
+    void incompleteLaudoIsToldBeforeSaving()
+    {
+        QFETCH(LaudoKind, kind);
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(QStringList, windows);
+        QFETCH(bool, written);
+        AssessmentFixture f;
+        TemporaryHome home;
+        QTemporaryDir target;
+        const QString pdf = target.filePath(QStringLiteral("laudo.pdf"));
+        report::CurrentPrinter current;
+        results::frmResultados window(f.database(), printers_, current, {});
+        QVERIFY(window.Form_Load());
+        window.setLaudo(laudoOfKind(kind), QStringLiteral("Metalúrgica Souza"));
+        window.show();
+        testing::ModalAnswers answers({pdf});
+        answers.setQuestionAnswer(answer);
+        QTest::mouseClick(button(window, "cmdSalvarPdf"), Qt::LeftButton);
+        QCOMPARE(answers.names(), windows);
+        QCOMPARE(entries(target.path()),
+                 written ? QStringList{QStringLiteral("laudo.pdf")} : QStringList());
+        if (kind != LaudoKind::Incomplete)
+            return;
+        const testing::ModalAnswers::Seen box = answers.boxes().value(0);
+        QCOMPARE(box.title, QStringLiteral("Laudo incompleto"));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.text, QStringLiteral("Falta informar no laudo:\r\n\r\n"
+                                          "Número da ART\r\n"
+                                          "Data da avaliação\r\n"
+                                          "Conclusão do agente 2 (pendente)\r\n\r\n"
+                                          "Continuar assim mesmo?"));
+        QStringList buttons = box.buttons;
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({QStringLiteral("&Continuar"), QStringLiteral("&Voltar")}));
+    }
+
+    // Escape and Enter leave the question as "Voltar" does.
+    void questionLeftByKeyGoesBack_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+    }
+
+    void questionLeftByKeyGoesBack()
+    {
+        QFETCH(int, key);
+        AssessmentFixture f;
+        QTemporaryDir target;
+        report::CurrentPrinter current;
+        results::frmResultados window(f.database(), printers_, current, {});
+        QVERIFY(window.Form_Load());
+        window.setLaudo(laudoOfKind(LaudoKind::Incomplete), QStringLiteral("Metalúrgica Souza"));
+        window.show();
+        // A save dialog, should one come, would choose a file there.
+        testing::ModalAnswers answers({target.filePath(QStringLiteral("laudo.pdf"))});
+        int pressed = 0;
+        answers.setOnEachLook([&pressed, key](QWidget *modal) {
+            if (qobject_cast<QMessageBox *>(modal) != nullptr && pressed++ == 0)
+                QTest::keyClick(modal, Qt::Key(key));
+        });
+        QTest::mouseClick(button(window, "cmdSalvarPdf"), Qt::LeftButton);
+        QCOMPARE(pressed, 1);
+        QCOMPARE(answers.names(), QStringList());
+        QCOMPARE(entries(target.path()), QStringList());
+    }
+
+    // Printing sends the report as it is: nothing is asked of the laudo.
+    void printingAsksNothingOfTheLaudo()
+    {
+        AssessmentFixture f;
+        report::CurrentPrinter current;
+        PrintLog log;
+        results::frmResultados window(f.database(), printers_, current, log.factory());
+        QVERIFY(window.Form_Load());
+        window.setLaudo(laudoOfKind(LaudoKind::Incomplete), QStringLiteral("Metalúrgica Souza"));
+        window.show();
+        testing::ModalAnswers answers;
+        answers.setQuestionAnswer(QMessageBox::No);
+        QTest::mouseClick(button(window, "cmdPrinter"), Qt::LeftButton);
+        QCOMPARE(answers.names(), QStringList());
+        QCOMPARE(log.ended, 1);
     }
 
     // The preview shows page 1 in landscape and page 2 in portrait, and prints

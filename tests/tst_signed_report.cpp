@@ -9,6 +9,7 @@
 #include "results/ResultsWindow.h"
 #include "results/SignDialog.h"
 #include "support/EnvironmentSetting.h"
+#include "support/LaudoSample.h"
 #include "support/ModalDriver.h"
 #include "support/PdfTools.h"
 #include "support/SpiedTokenModule.h"
@@ -68,6 +69,8 @@ public:
     bool closeWhileWaiting = false; // closes the signing window at its first status
     QString target;                 // chosen in the save dialog; empty cancels it
     int saveDialogMs = 0;           // how long the save dialog stays before it is answered
+    // How a question ("Voltar" or "Continuar") is answered.
+    QMessageBox::StandardButton question = QMessageBox::Yes;
 
     QString whoSigns;              // the signing window's "who signs" text
     bool signButtonWaited = false; // disabled until certificate and password were given
@@ -95,6 +98,7 @@ public:
     QString proposed() const { return seenFileDialog().proposed; } // the save dialog's proposal
     QDateTime saveDialogShown() const { return seenFileDialog().shown; }
     QString boxText() const { return answers_.boxes().value(0).text; } // the first box's
+    QString boxTitle() const { return answers_.boxes().value(0).title; }
     // Nothing came to an end in a minute: every window was closed.
     bool stalled() const { return answers_.stalled(); }
 
@@ -106,10 +110,21 @@ private:
         // dialog is answered as they stand when it shows.
         answers_.setChoices({target});
         answers_.setFileDialogTime(saveDialogMs);
-        // A refusal keeps the signing window: leave it once its box is
-        // answered and it waits for nothing.
-        if (modal != nullptr && modal == signing_ && !answers_.boxes().isEmpty() && !waiting())
+        answers_.setQuestionAnswer(question);
+        // A refusal keeps the signing window, and so does a question answered
+        // "Voltar": leave it once its box is answered and it waits for nothing.
+        if (modal != nullptr && modal == signing_ && leftWaiting() && !waiting())
             modal->close();
+    }
+
+    // The last window seen is a box that leaves the signing window waiting
+    // for the user: any but a question answered "Continuar".
+    bool leftWaiting() const
+    {
+        if (answers_.seen.isEmpty() || !answers_.seen.last().messageBox)
+            return false;
+        const bool asked = answers_.seen.last().buttons.size() > 1;
+        return !asked || question != QMessageBox::Yes;
     }
 
     // The last save dialog's.
@@ -523,6 +538,141 @@ private Q_SLOTS:
         QVERIFY(!testing::fileBytes(user.target).contains(kPin));
     }
 
+    // A report with laudo pages signed with the certificate of someone other
+    // than the laudo's professional, by name or by CPF, is told once the
+    // certificate is opened, before the save dialog: "Voltar" keeps the
+    // signing window and writes nothing, "Continuar" signs as before. The
+    // same person written with other case, accents and blanks is not told,
+    // nor anyone without a laudo. An incomplete laudo is told first, before
+    // the signing window.
+    void otherHolderIsToldBeforeSigning_data()
+    {
+        QTest::addColumn<bool>("withLaudo");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("cpf");
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<QStringList>("windows");
+        QTest::addColumn<QString>("told");
+        const QString signing = QStringLiteral("frmAssinar");
+        const QString box = QStringLiteral("MessageBox");
+        const QString save = QStringLiteral("SaveSignedReportDialog");
+        const QString maria = QStringLiteral("Maria da Silva");
+        const QString mariaCpf = QStringLiteral("123.456.789-01"); // the certificate's
+        QTest::newRow("another name, Voltar")
+            << true << QStringLiteral("José da Conceição") << mariaCpf << QMessageBox::No
+            << QStringList({signing, box})
+            << QStringLiteral("O certificado escolhido não parece ser do responsável técnico do "
+                              "laudo.\r\n\r\nTitular do certificado: MARIA DA SILVA\r\n"
+                              "Responsável técnico do laudo: José da Conceição\r\n\r\n"
+                              "Assinar assim mesmo?");
+        const QString otherCpf =
+            QStringLiteral("O certificado escolhido não parece ser do responsável técnico do "
+                           "laudo.\r\n\r\nO CPF do certificado (***.456.789-**) não é o do "
+                           "responsável técnico.\r\n\r\nAssinar assim mesmo?");
+        QTest::newRow("another CPF, Voltar")
+            << true << maria << QStringLiteral("529.982.247-25") << QMessageBox::No
+            << QStringList({signing, box}) << otherCpf;
+        QTest::newRow("another CPF, Continuar")
+            << true << maria << QStringLiteral("529.982.247-25") << QMessageBox::Yes
+            << QStringList({signing, box, save}) << otherCpf;
+        QTest::newRow("the same person, other case and accents")
+            << true << QStringLiteral(" MÁRIA  da silva ") << mariaCpf << QMessageBox::No
+            << QStringList({signing, save}) << QString();
+        QTest::newRow("no laudo") << false << QString() << QString() << QMessageBox::No
+                                  << QStringList({signing, save}) << QString();
+        QTest::newRow("an incomplete laudo, Voltar")
+            << true << QString() << mariaCpf << QMessageBox::No << QStringList({box})
+            << QStringLiteral("Falta informar no laudo:\r\n\r\nNome do responsável "
+                              "técnico\r\n\r\nContinuar assim mesmo?");
+    }
+
+    void otherHolderIsToldBeforeSigning()
+    {
+        QFETCH(bool, withLaudo);
+        QFETCH(QString, name);
+        QFETCH(QString, cpf);
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(QStringList, windows);
+        QFETCH(QString, told);
+        store::LaudoRecord laudo;
+        if (withLaudo) {
+            laudo = testing::filledLaudo();
+            laudo.professional.name = name;
+            laudo.professional.cpf = cpf;
+        }
+        AssessmentFixture f;
+        QTemporaryDir out;
+        SigningUser user;
+        user.certificate = a1_;
+        user.password = kPassword;
+        user.question = answer;
+        user.target = out.filePath(QStringLiteral("r-assinado.pdf"));
+        saveSignedReport(f, laudo);
+        QVERIFY(!user.stalled());
+        QCOMPARE(user.windows().join(QStringLiteral(", ")), windows.join(QStringLiteral(", ")));
+        QCOMPARE(user.boxText(), told);
+        if (!told.isEmpty())
+            QCOMPARE(user.boxTitle(), windows.first() == QStringLiteral("MessageBox")
+                                          ? QStringLiteral("Laudo incompleto")
+                                          : QStringLiteral("Assinar relatório"));
+        QCOMPARE(QFile::exists(user.target),
+                 windows.endsWith(QStringLiteral("SaveSignedReportDialog")));
+    }
+
+    // A certificate chosen on a token is compared as a file's is: João's
+    // laudo signed with Maria's certificate is told, by name and by CPF, and
+    // "Voltar" signs nothing; João's own certificate signs without a word.
+    void tokenCertificateOfAnotherHolderIsTold_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("another holder")
+            << QStringLiteral("MARIA DA SILVA")
+            << QStringLiteral("O certificado escolhido não parece ser do responsável técnico do "
+                              "laudo.\r\n\r\nTitular do certificado: MARIA DA SILVA\r\n"
+                              "Responsável técnico do laudo: João de Souza\r\nO CPF do "
+                              "certificado (***.456.789-**) não é o do responsável técnico."
+                              "\r\n\r\nAssinar assim mesmo?");
+        QTest::newRow("the professional's own") << QStringLiteral("JOAO DE SOUZA") << QString();
+    }
+
+    void tokenCertificateOfAnotherHolderIsTold()
+    {
+        QFETCH(QString, holder);
+        QFETCH(QString, told);
+        QTemporaryDir tokenFolder;
+        testing::SoftTokens tokens(tokenFolder.path());
+        tokens.addToken(kTokenLabel, kPin);
+        tokens.importKey(kTokenLabel, kPin, signer_.key, "\x01", QStringLiteral("Maria"));
+        tokens.importCertificate(kTokenLabel, kPin, signer_.certificate, "\x01",
+                                 QStringLiteral("Maria"));
+        tokens.importKey(kTokenLabel, kPin, other_.key, "\x02", QStringLiteral("Joao"));
+        tokens.importCertificate(kTokenLabel, kPin, other_.certificate, "\x02",
+                                 QStringLiteral("Joao"));
+        if (!spied_->registered())
+            QSKIP("the test's token module cannot be registered with p11-kit (not root)");
+        store::LaudoRecord laudo = testing::filledLaudo();
+        laudo.professional.name = QStringLiteral("João de Souza");
+        laudo.professional.cpf = QStringLiteral("987.654.321-00"); // João's certificate's
+        const int signsBefore = spied_->calls(QStringLiteral("C_Sign"));
+
+        AssessmentFixture f;
+        QTemporaryDir out;
+        SigningUser user;
+        user.onToken = true;
+        user.holder = holder;
+        user.password = kPin;
+        user.question = QMessageBox::No;
+        user.target = out.filePath(QStringLiteral("r-assinado.pdf"));
+        saveSignedReport(f, laudo);
+        QVERIFY(!user.stalled());
+        QVERIFY(signingThreadDrained());
+
+        QCOMPARE(user.boxText(), told);
+        QCOMPARE(QFile::exists(user.target), told.isEmpty());
+        QCOMPARE(spied_->calls(QStringLiteral("C_Sign")) - signsBefore, told.isEmpty() ? 1 : 0);
+    }
+
     // "Salvar em PDF" proposes the folder the last report was saved in, as
     // the signed report does.
     void plainReportProposesTheLastReportsFolder()
@@ -668,12 +818,13 @@ private:
         return QTest::qWaitFor([&drained] { return drained; }, 20000);
     }
 
-    void saveSignedReport(const AssessmentFixture &f)
+    void saveSignedReport(const AssessmentFixture &f, const store::LaudoRecord &laudo = {})
     {
         report::CurrentPrinter current;
         NoPrinters printers;
         results::frmResultados window(f.database(), printers, current, {});
         QVERIFY(window.Form_Load());
+        window.setLaudo(laudo, QStringLiteral("Metalúrgica Souza"));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.findChild<QAbstractButton *>(QStringLiteral("cmdSalvarPdfAssinado"))->click();

@@ -1,6 +1,7 @@
 // The signer's credentials: what a certificate names, A1 files (PKCS#12) in
 // both encryptions, A3 tokens (PKCS#11, a softhsm2 token here) reached
 // through p11-kit's proxy, and every refusal with its reason.
+#include "report/sign/HolderMatch.h"
 #include "report/sign/Pkcs12File.h"
 #include "report/sign/SigningFailure.h"
 #include "report/sign/Tokens.h"
@@ -333,6 +334,75 @@ private Q_SLOTS:
         QCOMPARE(info.notAfter.timeSpec(), Qt::UTC);
         QCOMPARE(info.cpf, cpf);
         QCOMPARE(info.signingUsage, signingUsage);
+    }
+
+    // The certificate's holder against the laudo's professional: names
+    // compared without case, accents and repeated blanks; CPFs (from the
+    // otherName, else the common name) only when both are known.
+    void holderDiffersFromTheProfessional_data()
+    {
+        QTest::addColumn<QString>("commonName");
+        QTest::addColumn<QByteArray>("personData");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("cpf");
+        QTest::addColumn<bool>("otherName");
+        QTest::addColumn<bool>("otherCpf");
+
+        const QString joseIcp = QStringLiteral("JOSE DA CONCEICAO:52998224725");
+        const QByteArray josePerson =
+            TestCertificates::icpBrasilPersonData("31121975", "52998224725");
+        const QString jose = QStringLiteral("José da Conceição");
+        QTest::newRow("the same person")
+            << joseIcp << josePerson << jose << QStringLiteral("529.982.247-25") << false << false;
+        QTest::newRow("other case, accents and blanks")
+            << joseIcp << josePerson << QStringLiteral("  josé  DA   conceIÇÃO ")
+            << QStringLiteral("52998224725") << false << false;
+        QTest::newRow("accents in the certificate, none in the laudo")
+            << QStringLiteral("José da Conceição") << QByteArray()
+            << QStringLiteral("JOSE DA CONCEICAO") << QString() << false << false;
+        QTest::newRow("another name")
+            << joseIcp << josePerson << QStringLiteral("José da Conceição Filho")
+            << QStringLiteral("529.982.247-25") << true << false;
+        QTest::newRow("another CPF, in the otherName")
+            << joseIcp << josePerson << jose << QStringLiteral("123.456.789-09") << false << true;
+        QTest::newRow("another CPF, in the common name only")
+            << joseIcp << QByteArray() << jose << QStringLiteral("123.456.789-09") << false << true;
+        QTest::newRow("the otherName's CPF before the common name's")
+            << QStringLiteral("JOSE DA CONCEICAO:12345678909") << josePerson << jose
+            << QStringLiteral("529.982.247-25") << false << false;
+        QTest::newRow("both differ") << QStringLiteral("MARIA DA SILVA:12345678901")
+                                     << TestCertificates::icpBrasilPersonData() << jose
+                                     << QStringLiteral("529.982.247-25") << true << true;
+        QTest::newRow("no CPF in the laudo")
+            << joseIcp << josePerson << jose << QString() << false << false;
+        QTest::newRow("no CPF in the certificate")
+            << QStringLiteral("JOSE DA CONCEICAO") << QByteArray() << jose
+            << QStringLiteral("123.456.789-09") << false << false;
+        QTest::newRow("no name in the laudo") << joseIcp << josePerson << QString()
+                                              << QStringLiteral("529.982.247-25") << false << false;
+    }
+
+    void holderDiffersFromTheProfessional()
+    {
+        QFETCH(QString, commonName);
+        QFETCH(QByteArray, personData);
+        QFETCH(QString, name);
+        QFETCH(QString, cpf);
+        QFETCH(bool, otherName);
+        QFETCH(bool, otherCpf);
+
+        TestCertificates::SignerOptions options;
+        options.name = QStringLiteral("holder");
+        options.commonName = commonName;
+        options.personData = personData;
+        const Certificate certificate = readCertificate(signerWith(options).certificate);
+        QVERIFY(certificate);
+
+        const report::sign::HolderDifference difference = report::sign::holderDifference(
+            report::sign::describeCertificate(certificate.get()), name, cpf);
+        QCOMPARE(difference.name, otherName);
+        QCOMPARE(difference.cpf, otherCpf);
+        QCOMPARE(difference.any(), otherName || otherCpf);
     }
 
     void noCertificateDescribesNothing()

@@ -2,6 +2,8 @@
 
 #include "core/Result.h"
 
+#include <QAbstractButton>
+
 namespace ui {
 
 void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
@@ -9,6 +11,17 @@ void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title, 
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.exec();
+}
+
+bool askToGoOn(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Continuar"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Voltar"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void showStoreError(QWidget *parent, const core::Error &error)

@@ -127,11 +127,15 @@ void ModalAnswers::answerBox(QMessageBox *box, Seen &s)
     s.messageBox = true;
     s.text = box->text();
     s.icon = box->icon();
+    for (const QAbstractButton *button : box->buttons())
+        s.buttons << button->text();
     seen << s;
     // Pressed once this look has returned. A question (replace the file?) is
-    // answered yes.
-    QTimer::singleShot(0, box, [box] {
-        if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+    // answered yes, or as set.
+    QTimer::singleShot(0, box, [box, answer = questionAnswer_] {
+        if (QAbstractButton *chosen = box->button(answer))
+            chosen->click();
+        else if (QAbstractButton *yes = box->button(QMessageBox::Yes))
             yes->click();
         else
             clickOk(box);

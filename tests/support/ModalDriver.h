@@ -53,10 +53,10 @@ private:
 void clickOk(QMessageBox *box);
 
 // Answers every modal window in turn while it lives, as a user would, and
-// records what each showed: a message box with OK (or Yes, for a question), a
-// file dialog with the next path of `choices` (an empty one, or none left,
-// cancels), a window given an answer of its own (answer()) with that, and
-// closes any other window.
+// records what each showed: a message box with OK (or, for a question, Yes or
+// the answer set), a file dialog with the next path of `choices` (an empty
+// one, or none left, cancels), a window given an answer of its own (answer())
+// with that, and closes any other window.
 class ModalAnswers {
 public:
     struct Seen {
@@ -66,6 +66,7 @@ public:
         bool fileDialog = false;
         QString text; // a message box's text
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QStringList buttons; // a message box's buttons' texts, in the box's order
         QString proposed;    // the path a file dialog proposed
         QStringList filters; // a file dialog's filters
         QDateTime shown;
@@ -81,6 +82,8 @@ public:
     void setChoices(QStringList choices) { choices_ = std::move(choices); }
     // The windows named `name` are handed to `answer` instead of closed.
     void answer(const QString &name, std::function<void(QWidget *)> answer);
+    // A question is answered with `button` (Yes unless told).
+    void setQuestionAnswer(QMessageBox::StandardButton button) { questionAnswer_ = button; }
     // A file dialog is answered `ms` after it showed, as a user who takes a
     // while in it.
     void setFileDialogTime(int ms) { fileDialogMs_ = ms; }
@@ -108,6 +111,7 @@ private:
     QList<QPointer<QWidget>> handled_;
     QHash<QString, std::function<void(QWidget *)>> answers_;
     std::function<void(QWidget *)> onEachLook_;
+    QMessageBox::StandardButton questionAnswer_ = QMessageBox::Yes;
     int fileDialogMs_ = 0;
     int giveUpAfterMs_ = -1;
     bool stalled_ = false;
