@@ -394,6 +394,10 @@ private Q_SLOTS:
         // allows 28,2 °C, so 28,5 °C is above it.
         QTest::newRow("IBUTG 28,5 at 300 W")
             << Situations{indoors(24, 39, 60, 300)} << 28.5 << 300.0 << 300 << 28.2 << true;
+        // 0,7 · 23,1 + 0,3 · 40,1 = 16,17 + 12,03 = 28,2, the limit itself, though
+        // doubles make it 28,200000000000003: not above.
+        QTest::newRow("IBUTG at the limit itself")
+            << Situations{indoors(23.1, 40.1, 60, 300)} << 28.2 << 300.0 << 300 << 28.2 << false;
         // M = 290 W is between 289 W (28,4) and 294 W (28,3): 294's 28,3.
         // 0,7 · 25 + 0,3 · 36 = 28,3: the limit itself is not above it.
         QTest::newRow("M between rows takes the next higher row")
@@ -813,6 +817,8 @@ private Q_SLOTS:
         QTest::newRow("-3,2") << QByteArray("-3,2") << -3.2 << QString();
         QTest::newRow("1.234.567,89") << QByteArray("1.234.567,89") << 1234567.89 << QString();
         QTest::newRow("1.234.567") << QByteArray("1.234.567") << 1234567.0 << QString();
+        QTest::newRow("1234,5") << QByteArray("1234,5") << 1234.5 << QString();
+        QTest::newRow("1234.567,8") << QByteArray("1234.567,8") << 0.0 << notANumber;
         QTest::newRow("1.234 is ambiguous") << QByteArray("1.234") << 0.0 << ambiguous;
         QTest::newRow("abc") << QByteArray("abc") << 0.0 << notANumber;
         QTest::newRow("empty") << QByteArray("") << 0.0 << QStringLiteral("Informe um número.");
