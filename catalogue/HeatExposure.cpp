@@ -1,6 +1,8 @@
 #include "catalogue/HeatExposure.h"
 
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <string>
 
 namespace catalogue {

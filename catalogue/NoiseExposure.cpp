@@ -10,8 +10,9 @@ namespace {
 
 // NR-15, Anexo 1, "Limites de tolerância para ruído contínuo ou intermitente"
 // (Portaria MTb 3.214/1978): the level in dB(A) and the greatest daily
-// exposure allowed, in minutes. The rows (85 → 8 h ... 115 → 7 min) agree
-// with the transcriptions compared for catalogue data; none for 97, 99, 101,
+// exposure allowed, in minutes. The rows (85 → 8 h ... 115 → 7 min) are those
+// the transcriptions compared agree on (one page's 96 → 1 h 40 is a typo
+// against all the others' 1 h 45). The Quadro has no row for 97, 99, 101,
 // 103, 107, 109, 111 and 113 dB(A), which take the next higher row.
 constexpr NoiseLimitRow kNr15NoiseTable[] = {
     {85, 480}, {86, 420}, {87, 360}, {88, 300}, {89, 270}, {90, 240}, {91, 210}, {92, 180},
@@ -61,11 +62,12 @@ std::span<const NoiseLimitRow> nr15NoiseTable()
 
 std::optional<double> nr15AllowedMinutes(double levelDbA)
 {
+    // Below the first row there is no limit.
+    if (levelDbA < kNr15NoiseTable[0].levelDbA)
+        return std::nullopt;
+    // Between rows, the next higher row's time (Anexo 1, item 4: "nível
+    // imediatamente mais elevado").
     for (const NoiseLimitRow &row : kNr15NoiseTable) {
-        // Below the first row there is no limit; between rows, the next higher
-        // row's time (Anexo 1, item 4: "nível imediatamente mais elevado").
-        if (levelDbA < kNr15NoiseTable[0].levelDbA)
-            return std::nullopt;
         if (levelDbA <= row.levelDbA)
             return row.minutes;
     }
