@@ -12,9 +12,10 @@ namespace {
 // clang-format off
 // NR-15, Anexo 3 (Portaria SEPRT 1.359/2019), Quadro 1, "Limite de exposição
 // ocupacional ao calor": the mean metabolic rate M in W and the greatest IBUTG
-// in °C. Transcribed from catalogue data; the Portaria's own text was not at
-// hand. Two public transcriptions agree on all 91 rows, a third on 178 W and
-// 332 W, and every row equals round(56,7 − 11,5 · log10 M, 1).
+// in °C. Transcribed from catalogue data; the Portaria's own text (DOU of
+// 11/12/2019, rectified in the DOU of 08/01/2020) was not at hand. Two public
+// transcriptions agree on all 91 rows, a third on 178 W and 332 W, and every
+// row equals round(56,7 − 11,5 · log10 M, 1).
 constexpr HeatLimitRow kQuadro1[] = {
     {100, 33.7}, {102, 33.6}, {104, 33.5}, {106, 33.4}, {108, 33.3}, {110, 33.2}, {112, 33.1},
     {115, 33.0}, {117, 32.9}, {119, 32.8}, {122, 32.7}, {124, 32.6}, {127, 32.5}, {129, 32.4},

@@ -8,6 +8,9 @@
 // Heat by NR-15's Anexo 3 as Portaria SEPRT 1.359/2019 wrote it, measured by
 // Fundacentro's NHO-06: the IBUTG and the metabolic rate weighted over the
 // worst 60 consecutive minutes, against Quadro 1's greatest IBUTG for that rate.
+// The Anexo (item 1.1.1 of the 2019 text) leaves out work in the open air
+// without an artificial heat source: whether a situation is within it is the
+// consultant's call; the numbers are computed alike.
 namespace catalogue {
 
 struct HeatSituation {
