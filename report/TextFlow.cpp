@@ -2,6 +2,7 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <vector>
 
 namespace report {
@@ -156,9 +157,10 @@ private:
         // whole, which spares measuring most lines twice.
         const bool surelyFits = lineWidth_ + 2 * static_cast<int>(line_.size()) <= width_;
         while (!surelyFits && line_.size() > 1 && measure_(lineText()) > width_) {
-            carried.insert(carried.begin(), line_.back());
+            carried.push_back(std::move(line_.back()));
             line_.pop_back();
         }
+        std::reverse(carried.begin(), carried.end());
         lines_.append(lineText());
         line_ = std::move(carried);
         lineWidth_ = line_.empty() ? 0 : measure_(lineText());
