@@ -1158,9 +1158,17 @@ def check_text_whole(s):
         s.keys("shift+Tab")
         wait_until(f"Orca to come back to '{name}'",
                    lambda n=name: s.speech.locus() == f"text | {n}")
-        # Said whole: never cut short of its last character.
-        s.speech.wait_for(f"'{value}' whole", lambda said, v=value: any(
-            words(line).split(" ")[0].rstrip(".") == v for line in said.split(" | ")), mark)
+        # Said whole, with the box, and never cut short of its last character.
+        first_words = lambda said: [words(line).split(" ")[0].rstrip(".")
+                                    for line in said.split(" | ") if line.strip()]
+        s.speech.wait_for(f"'{name}: text.' and '{value}' whole",
+                          lambda said, n=name, v=value: f"{n}: text." in said
+                          and v in first_words(said), mark)
+        time.sleep(0.5)
+        _pause()
+        said = s.speech.said(mark)
+        if value[:-1] in first_words(" | ".join(said)):
+            raise Failure(f"Orca said '{value}' without its last character: {said}")
 
 
 # Each check: whether Orca listens, and whether the file holds answers.
