@@ -217,13 +217,27 @@ void Menu::buildMenus()
         }
     });
 
-    connect(cadastro, &QAction::triggered, this, &Menu::mnuCadastro_Click);
-    connect(analise, &QAction::triggered, this, &Menu::mnuAnalise_Click);
-    connect(laudo, &QAction::triggered, this, &Menu::mnuLaudo_Click);
+    openFromBar(cadastro, &Menu::mnuCadastro_Click);
+    openFromBar(analise, &Menu::mnuAnalise_Click);
+    openFromBar(laudo, &Menu::mnuLaudo_Click);
     connect(suporte, &QAction::triggered, this, &Menu::mnuSuporte_Click);
     connect(sair, &QAction::triggered, this, &Menu::mnuSair_Click);
     // A new assessment starts with its company record.
     connect(fileMenu_, &FileMenu::newAssessmentOpened, this, &Menu::mnuCadastro_Click);
+}
+
+void Menu::openFromBar(QAction *item, void (Menu::*open)())
+{
+    // Chosen in the menu bar (F10 or Alt, the arrows, Enter), the window opens
+    // once the bar has let the keyboard go: opened at once, the bar takes the
+    // keyboard back only when the window closes, and a screen reader is left
+    // on the item instead of the main window.
+    connect(item, &QAction::triggered, this, [this, item, open] {
+        if (menuBar()->activeAction() == item)
+            QTimer::singleShot(0, this, open);
+        else
+            (this->*open)();
+    });
 }
 
 std::unique_ptr<Menu> Menu::start(ProgramState &state)

@@ -78,6 +78,7 @@ private:
     void openHandedOverFiles();
     void buildWindow();
     void buildMenus();
+    void openFromBar(QAction *item, void (Menu::*open)());
     void mnuCadastro_Click();
     void mnuAnalise_Click();
     void mnuLaudo_Click();

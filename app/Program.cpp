@@ -6,8 +6,11 @@
 #include "core/FilePath.h"
 #include "store/DatabaseLocation.h"
 #include "ui/Centring.h"
+#include "ui/ChoiceEcho.h"
+#include "ui/CurrentItemFocus.h"
 #include "ui/KeyboardConventions.h"
 #include "ui/SecretText.h"
+#include "ui/WholeTextRun.h"
 
 #include <QApplication>
 #include <QFile>
@@ -76,6 +79,12 @@ int runProgram(QApplication &application, const QByteArray &programFolder,
     // Before the first window: Enter presses buttons, option groups are one
     // Tab stop, in every window of the program and in Qt's own.
     ui::installKeyboardConventions();
+    // Before the first window: a reader hears a list's current item as it
+    // takes the keyboard (and none of a list not shown), a text box's whole
+    // text, a closed combo box's new choice. The lists' filter comes first.
+    ui::installCurrentItemFocus();
+    ui::installWholeTextRuns();
+    ui::installChoiceEcho();
     // Before the first password box: what is typed there is never spoken.
     ui::installSecretTextFilter();
     const DataPlace place = dataPlaceFor(programFolder);

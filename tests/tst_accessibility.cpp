@@ -18,10 +18,11 @@
 #include "support/EnvironmentSetting.h"
 #include "support/TestFiles.h"
 #include "ui/KeyboardConventions.h"
+#include "ui/WholeTextRun.h"
 
 #include <QAbstractButton>
-#include <QAccessible>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -189,6 +190,7 @@ private Q_SLOTS:
     {
         // As the program does at start-up.
         ui::installKeyboardConventions();
+        ui::installWholeTextRuns();
     }
 
     void everyWindow_data()
@@ -610,6 +612,63 @@ private Q_SLOTS:
         QVERIFY(informacoes->isVisible());
         QCOMPARE(QApplication::activePopupWidget(), informacoes);
         informacoes->close();
+    }
+
+    // Each tab's page is a panel named by its tab, which a screen reader says
+    // as the keyboard enters it.
+    void laudoTabsAreNamedPanels()
+    {
+        AssessmentFixture f;
+        const std::unique_ptr<QWidget> window = laudoWindow(f, 0);
+        QVERIFY(window != nullptr);
+        auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("tabLaudo"));
+        QVERIFY(tabs != nullptr);
+        const QStringList names = {QStringLiteral("Empresa"), QStringLiteral("Responsável técnico"),
+                                   QStringLiteral("Avaliação"), QStringLiteral("Agentes")};
+        QCOMPARE(tabs->count(), names.size());
+        for (int i = 0; i < tabs->count(); ++i) {
+            QAccessibleInterface *page = QAccessible::queryAccessibleInterface(tabs->widget(i));
+            QVERIFY(page != nullptr);
+            QCOMPARE(page->role(), QAccessible::Pane);
+            QCOMPARE(page->text(QAccessible::Name), names.at(i));
+        }
+    }
+
+    void textBoxIsOneRun_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("CNPJ") << QStringLiteral("12.ABC.345/01DE-35");
+        QTest::newRow("CNAE") << QStringLiteral("2511-0/00");
+        QTest::newRow("one character") << QStringLiteral("x");
+    }
+
+    // A one-line box's text is one run, first character to last, whichever
+    // offset is asked: a reader that joins the runs has the whole text. Qt
+    // answers everything else as before.
+    void textBoxIsOneRun()
+    {
+        QFETCH(QString, typed);
+        QLineEdit box;
+        box.setText(typed);
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&box);
+        QVERIFY(face != nullptr);
+        QCOMPARE(face->object(), &box);
+        QCOMPARE(face->role(), QAccessible::EditableText);
+        QCOMPARE(face->text(QAccessible::Value), typed);
+        QAccessibleTextInterface *text = face->textInterface();
+        QVERIFY(text != nullptr);
+        QCOMPARE(text->characterCount(), typed.size());
+        QCOMPARE(text->text(0, text->characterCount()), typed);
+        for (const int offset : {0, static_cast<int>(typed.size()) - 1}) {
+            int start = -1;
+            int end = -1;
+            text->attributes(offset, &start, &end);
+            QCOMPARE(start, 0);
+            QCOMPARE(end, typed.size());
+        }
+        QVERIFY(face->editableTextInterface() != nullptr);
+        face->editableTextInterface()->insertText(0, QStringLiteral("A"));
+        QCOMPARE(box.text(), QStringLiteral("A") + typed);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "ui/AccessibleOption.h"
 #include "ui/Centring.h"
+#include "ui/TabPage.h"
 
 #include <QKeyEvent>
 #include <QShowEvent>
@@ -11,6 +12,7 @@ namespace ui {
 Dialog::Dialog(QWidget *parent) : QDialog(parent)
 {
     installAccessibleOptions();
+    installTabPageNames();
 }
 
 void Dialog::showEvent(QShowEvent *event)

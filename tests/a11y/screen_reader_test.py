@@ -13,7 +13,8 @@ speech-dispatcher. Everything it starts ends with it.
         --answered-file tests/fixtures/assessment-v1.quvera CHECK
 
 CHECK is one of: option-groups, window-text, enter-presses, f10, secrets-unspoken,
-who-signs-heard.
+who-signs-heard, laudo-tabs-named, laudo-lists-heard, laudo-choice-heard,
+laudo-escape-from-bar, text-whole.
 QUVERA_A11Y_KEEP=1 keeps the session's folder (every process's output, Orca's
 debug output); QUVERA_A11Y_VERBOSE=1 tells each focus the keys reach.
 """
@@ -953,6 +954,223 @@ def check_who_signs_heard(s):
         raise Failure(f"Orca said who signs {times} times: {s.speech.said(mark)}")
 
 
+def open_laudo_window(s):
+    """The menu bar's "Laudo", as the other windows are opened here; the
+    window opens on its first tab, in the CNPJ box, where Orca is then."""
+    menu_bar_item(s, "Laudo")
+    s.keys("Return", opens_window=True)
+    window = s.focus_window(s.window_named("Dados do laudo"))
+    s.wait_focus("the CNPJ box", lambda o: o.getRoleName() == "text" and o.name == "CNPJ")
+    wait_until(f"Orca to be in the CNPJ box (it is on {s.speech.locus()})",
+               lambda: s.speech.locus() == "text | CNPJ")
+    return window
+
+
+def turn_tab(s):
+    """Ctrl+Page Down, the next tab: a shortcut too."""
+    s.xdotool("key", "ctrl+Next")
+
+
+def tab_until(s, what, test, key="Tab", most=30):
+    """Presses key until the focused object passes test(obj)."""
+    for _ in range(most):
+        if s.focused() is not None and test(s.focused()):
+            return s.focused()
+        before = s.focused()
+        s.keys(key)
+        wait_until(f"{key} to move the focus", lambda: s.focused() != before)
+    raise Failure(f"{key} never reaches {what}; the focus is on {s.describe(s.focused())}")
+
+
+def item_of(list_name, item_name=None):
+    """Whether an object is an item (named item_name) of the list named."""
+    return lambda o: (o.getRoleName() == "list item" and o.parent is not None
+                      and o.parent.name == list_name
+                      and (item_name is None or o.name == item_name))
+
+
+def heard(said, utterance):
+    """Whether one of Orca's utterances is utterance, or starts with it
+    followed by a stop."""
+    return any(line == utterance or line.startswith(utterance + ".")
+               for line in said.split(" | "))
+
+
+def check_laudo_tabs_named(s):
+    """Each tab of "Dados do laudo" is named as the keyboard enters it: on
+    opening, "Empresa"; at each Ctrl+Page Down, the next tab's name, before
+    its first box."""
+    mark = s.speech.mark()
+    window = open_laudo_window(s)
+    s.speech.wait_for("'Empresa panel' as the window opens",
+                      lambda said: heard(said, "Empresa panel"), mark)
+    for name, first_box in [("Responsável técnico", "Nome"), ("Avaliação", "Data da avaliação"),
+                            ("Agentes", None)]:
+        mark = s.speech.mark()
+        turn_tab(s)
+        s.speech.wait_for(f"'{name} panel' at Ctrl+Page Down",
+                          lambda said, name=name: heard(said, f"{name} panel"), mark)
+        if first_box is not None:
+            s.wait_focus(f"the first box of '{name}'", lambda o, box=first_box: o.name == box)
+        s.find(window, "panel", name)
+
+
+# The fixture's first hazard found, the first on the list of agents.
+FIRST_AGENT = "1 - Possui equipamentos que geram ruído?"
+
+
+def check_laudo_lists_heard(s):
+    """Tab or Ctrl+Page Down onto a list says its current item, not only how
+    many it has: "Grupos avaliados" (a group just included), "Agentes
+    encontrados", and the checkable "Grupos expostos", whose item says
+    whether it is checked."""
+    window = open_laudo_window(s)
+    turn_tab(s)
+    turn_tab(s)
+    s.wait_focus("the first box of 'Avaliação'", lambda o: o.name == "Data da avaliação")
+    tab_to(s, window, "push button", "Incluir grupo")
+    s.keys("space")
+    s.wait_focus("the new group's 'Setor'", lambda o: o.getRoleName() == "text"
+                 and o.name == "Setor")
+    mark = s.speech.mark()
+    tab_until(s, "'Grupo 1' of 'Grupos avaliados'", item_of("Grupos avaliados", "Grupo 1"),
+              key="shift+Tab")
+    s.speech.wait_for("'Grupo 1' as the list takes the keyboard",
+                      lambda said: heard(said, "Grupo 1"), mark)
+
+    mark = s.speech.mark()
+    turn_tab(s)
+    s.wait_focus(f"'{FIRST_AGENT}' of 'Agentes encontrados'",
+                 item_of("Agentes encontrados", FIRST_AGENT))
+    s.speech.wait_for(f"'{FIRST_AGENT}' as the list takes the keyboard",
+                      lambda said: heard(said, FIRST_AGENT), mark)
+
+    # Qt tells an item that is checked, never one that could be: the item not
+    # checked is heard by its name alone.
+    mark = s.speech.mark()
+    s.keys("Tab")
+    group = s.wait_focus("'Grupo 1' of 'Grupos expostos'", item_of("Grupos expostos", "Grupo 1"))
+    s.speech.wait_for("'Grupo 1'", lambda said: heard(said, "Grupo 1"), mark)
+    # Checked with space, the item tells the bus so. (Orca 43 presents the
+    # change of a focused list item with its expandable state alone, and says
+    # nothing; it says "checked" as it comes back to the item.)
+    told = []
+
+    def listen(event):
+        if event.source is not None and event.source.name == "Grupo 1":
+            told.append(event.detail1)
+
+    s.pyatspi.Registry.registerEventListener(listen, "object:state-changed:checked")
+    try:
+        s.keys("space")
+        wait_until("space to check 'Grupo 1'", lambda: s.has(group, "checked"))
+        wait_until("'Grupo 1' to tell the bus it is checked", lambda: 1 in told)
+    finally:
+        s.pyatspi.Registry.deregisterEventListener(listen, "object:state-changed:checked")
+    s.keys("shift+Tab")
+    s.wait_focus(f"'{FIRST_AGENT}' again", item_of("Agentes encontrados", FIRST_AGENT))
+    mark = s.speech.mark()
+    s.keys("Tab")
+    s.wait_focus("'Grupo 1' of 'Grupos expostos' again", item_of("Grupos expostos", "Grupo 1"))
+    s.speech.wait_for("'Grupo 1', checked", lambda said: heard(said, "Grupo 1 checked"), mark)
+
+
+def check_laudo_choice_heard(s):
+    """Down on a closed combo box says the new choice: the company's "UF",
+    and an agent's "Conclusão"."""
+    window = open_laudo_window(s)
+    tab_to(s, window, "combo box", "UF")
+    for choice in ["AC - Acre", "AL - Alagoas"]:
+        mark = s.speech.mark()
+        s.keys("Down")
+        s.wait_focus(f"'UF' to show '{choice}'", lambda o, c=choice: o.name == c)
+        s.speech.wait_for(f"'{choice}'", lambda said, c=choice: c in said, mark)
+    for _ in range(3):
+        turn_tab(s)
+    s.wait_focus(f"'{FIRST_AGENT}'", item_of("Agentes encontrados", FIRST_AGENT))
+    tab_to(s, window, "combo box", "Conclusão")
+    for choice in ["Não caracterizada", "Insalubre, grau médio (20 %)"]:
+        mark = s.speech.mark()
+        s.keys("Down")
+        s.wait_focus(f"'Conclusão' to show '{choice}'", lambda o, c=choice: o.name == c)
+        s.speech.wait_for(f"'{choice}'", lambda said, c=choice: c in said, mark)
+
+
+def check_laudo_escape_from_bar(s):
+    """"Dados do laudo" opened from the menu bar (F10, the arrows, Enter) and
+    closed with Escape leaves Orca in the main window, not on the menu bar's
+    "Laudo"."""
+    main = s.window_named_like("Software Quvera")
+    s.xdotool("key", "F10")  # a shortcut: Qt runs it before Orca has the key
+    for _ in range(4):
+        if s.focused() is not None and s.focused().name == "Laudo":
+            break
+        before = s.focused()
+        s.keys("Right")
+        wait_until("Right to move in the menu bar", lambda: s.focused() != before)
+    s.wait_focus("the menu bar's 'Laudo'", lambda o: o.getRoleName() == "menu item"
+                 and o.name == "Laudo")
+    s.keys("Return", opens_window=True)
+    s.focus_window(s.window_named("Dados do laudo"))
+    s.wait_focus("the CNPJ box", lambda o: o.getRoleName() == "text" and o.name == "CNPJ")
+    mark = s.speech.mark()
+    s.keys("Escape")
+    s.window_gone("Dados do laudo")
+    # As a window manager gives the keyboard back to the window below.
+    s.focus_window(main)
+    s.speech.wait_for(f"'{main.name}' as the window closes",
+                      lambda said: heard(said, f"{main.name} frame"), mark)
+    # Whatever else comes, it is not the menu bar taking the keyboard back.
+    time.sleep(1.0)
+    _pause()
+    said = s.speech.said(mark)
+    last = max(i for i, line in enumerate(said) if line.startswith(f"{main.name} frame"))
+    if any(line.startswith("Laudo") for line in said[last:]):
+        raise Failure(f"Orca went back to the menu bar's 'Laudo': {said}")
+    focus = s.focused()
+    if focus is not None and focus.getRoleName() == "menu item":
+        raise Failure(f"the menu bar kept the keyboard: {s.describe(focus)}")
+
+
+# Identifiers as typed into the laudo's boxes, each ending on a character
+# that Orca once dropped.
+WHOLE_TEXTS = [("CNPJ", "12.ABC.345/01DE-35"), ("CEP", "01310-200")]
+
+
+def check_text_whole(s):
+    """A text box's value is read whole: the bus holds one run of text to its
+    last character, and Orca says it all as the keyboard comes back to the
+    box."""
+    window = open_laudo_window(s)
+    for name, value in WHOLE_TEXTS:
+        tab_to(s, window, "text", name)
+        box = s.focused()
+        s.type(value)
+        wait_until(f"'{value}' typed into '{name}'", lambda: s.text_of(box) == value)
+        text = box.queryText()
+        _, start, end = text.getAttributeRun(len(value) - 1)
+        if (start, end) != (0, len(value)):
+            raise Failure(f"'{name}' holds '{value}' in a run from {start} to {end}")
+        s.keys("Tab")
+        wait_until(f"Orca to leave '{name}'",
+                   lambda n=name: s.speech.locus() not in (None, f"text | {n}"))
+        mark = s.speech.mark()
+        s.keys("shift+Tab")
+        wait_until(f"Orca to come back to '{name}'",
+                   lambda n=name: s.speech.locus() == f"text | {n}")
+        # Said whole, with the box, and never cut short of its last character.
+        first_words = lambda said: [words(line).split(" ")[0].rstrip(".")
+                                    for line in said.split(" | ") if line.strip()]
+        s.speech.wait_for(f"'{name}: text.' and '{value}' whole",
+                          lambda said, n=name, v=value: f"{n}: text." in said
+                          and v in first_words(said), mark)
+        time.sleep(0.5)
+        _pause()
+        said = s.speech.said(mark)
+        if value[:-1] in first_words(" | ".join(said)):
+            raise Failure(f"Orca said '{value}' without its last character: {said}")
+
+
 # Each check: whether Orca listens, and whether the file holds answers.
 CHECKS = {
     "option-groups": (check_option_groups, True, True),
@@ -961,6 +1179,11 @@ CHECKS = {
     "f10": (check_f10, False, False),
     "secrets-unspoken": (check_secrets_unspoken, True, True),
     "who-signs-heard": (check_who_signs_heard, True, True, prepare_certificate),
+    "laudo-tabs-named": (check_laudo_tabs_named, True, True),
+    "laudo-lists-heard": (check_laudo_lists_heard, True, True),
+    "laudo-choice-heard": (check_laudo_choice_heard, True, True),
+    "laudo-escape-from-bar": (check_laudo_escape_from_bar, True, False),
+    "text-whole": (check_text_whole, True, False),
 }
 
 
