@@ -104,7 +104,7 @@ void InspectionTab::buildTab()
     entry->addRow(
         caption(QStringLiteral("&Atividades desenvolvidas:"), txtAtividades_, groupEntry_),
         txtAtividades_);
-    groupsRow->addWidget(groupEntry_, 3);
+    groupsRow->addWidget(groupEntry_, 3, Qt::AlignTop);
     column->addLayout(groupsRow, 1);
     groupEntry_->setEnabled(false);
     cmdExcluirGrupo_->setEnabled(false);
