@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <vector>
 
 namespace app {
 
@@ -28,19 +29,30 @@ QByteArray userDataFolder()
     return base + "/quvera";
 }
 
-// mkdir -p, the last folder private to the user.
-core::Status makeFolders(const QByteArray &folder)
+// mkdir -p, the last folder private to the user; `made` gets each folder
+// made, outermost first.
+core::Status makeFolders(const QByteArray &folder, std::vector<QByteArray> &made)
 {
     struct stat info {};
     if (::stat(folder.constData(), &info) == 0)
         return {};
     const QByteArray parent = core::folderOf(folder);
     if (parent != folder && parent != "/" && parent != ".")
-        if (core::Status made = makeFolders(parent); !made)
-            return made;
-    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
+        if (core::Status parentMade = makeFolders(parent, made); !parentMade)
+            return parentMade;
+    if (::mkdir(folder.constData(), 0700) == 0)
+        made.push_back(folder);
+    else if (errno != EEXIST)
         return core::namingFile(core::systemError(errno), folder);
     return {};
+}
+
+// Takes back the folders made for a file that could not be made: each only
+// while empty, so nothing put there meanwhile is lost.
+void removeFolders(const std::vector<QByteArray> &made)
+{
+    for (auto folder = made.rbegin(); folder != made.rend(); ++folder)
+        ::rmdir(folder->constData());
 }
 
 } // namespace
@@ -60,9 +72,16 @@ core::Status makeMissingFile(const QByteArray &file, const QByteArray &templateF
     struct stat info {};
     if (::lstat(file.constData(), &info) == 0 || errno != ENOENT)
         return {}; // there, or for the opening to say why not
-    if (core::Status folder = makeFolders(core::folderOf(file)); !folder)
+    // A first start whose template cannot be used leaves nothing behind.
+    std::vector<QByteArray> made;
+    if (core::Status folder = makeFolders(core::folderOf(file), made); !folder) {
+        removeFolders(made);
         return folder;
-    return store::createFromTemplate(templateFile, file, password);
+    }
+    core::Status created = store::createFromTemplate(templateFile, file, password);
+    if (!created)
+        removeFolders(made);
+    return created;
 }
 
 } // namespace app

@@ -151,6 +151,8 @@ private Q_SLOTS:
                      qPrintable(made.error().description));
         }
         QVERIFY(!QFile::exists(QFile::decodeName(file)));
+        // Nor the folders the file would have gone in.
+        QVERIFY(!QFile::exists(QFile::decodeName(home) + QStringLiteral("/.local")));
     }
 
     // At start-up, a template that cannot be used is told in the start-up's
@@ -171,6 +173,7 @@ private Q_SLOTS:
         QVERIFY2(box.text.contains(QFile::decodeName(state.templateFile)), qPrintable(box.text));
         QVERIFY(!state.BancoDados);
         QVERIFY(!QFile::exists(QFile::decodeName(folder) + QStringLiteral("/QuveraData.mdb")));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("home"))));
     }
 };
 
