@@ -152,15 +152,18 @@ std::optional<catalogue::LaudoScope> InspectionTab::typedScope() const
     return static_cast<catalogue::LaudoScope>(cboAbrangencia_->currentData().toInt());
 }
 
-void InspectionTab::takeShownGroup()
+void InspectionTab::typeInto(store::LaudoGroup &group) const
 {
-    if (shown_ < 0)
-        return;
-    store::LaudoGroup &group = groups_[static_cast<size_t>(shown_)];
     group.sector = txtSetor_->text();
     group.function = txtFuncao_->text();
     group.workers = spnTrabalhadores_->value();
     group.activities = txtAtividades_->toPlainText();
+}
+
+void InspectionTab::takeShownGroup()
+{
+    if (shown_ >= 0)
+        typeInto(groups_[static_cast<size_t>(shown_)]);
 }
 
 void InspectionTab::chooseGroup(int row)
@@ -186,13 +189,8 @@ void InspectionTab::showGroup(const store::LaudoGroup &group)
 std::vector<store::LaudoGroup> InspectionTab::typedGroups() const
 {
     std::vector<store::LaudoGroup> groups = groups_;
-    if (shown_ >= 0) {
-        store::LaudoGroup &group = groups[static_cast<size_t>(shown_)];
-        group.sector = txtSetor_->text();
-        group.function = txtFuncao_->text();
-        group.workers = spnTrabalhadores_->value();
-        group.activities = txtAtividades_->toPlainText();
-    }
+    if (shown_ >= 0)
+        typeInto(groups[static_cast<size_t>(shown_)]);
     return groups;
 }
 

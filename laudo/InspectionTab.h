@@ -49,6 +49,8 @@ private:
     void buildTab();
     void chooseGroup(int row);
     void showGroup(const store::LaudoGroup &group);
+    // What the group's boxes hold, into `group`.
+    void typeInto(store::LaudoGroup &group) const;
     void takeShownGroup();
     void addGroup();
     void removeGroup();
